@@ -1,0 +1,75 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+namespace KAV::platform {
+
+bool InitVideo(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void GetDesktopSize(int& width, int& height) {
+    width = height = 0;
+    if (!InitVideo()) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+}
+
+std::unique_ptr<Window> Window::Create(const std::string& titleUtf8, const WindowOptions& options,
+                                       std::string* error) {
+    if (!InitVideo(error)) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (!options.decorated) flags |= SDL_WINDOW_BORDERLESS;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (window == nullptr) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::~Window() {
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+}
+
+void Window::SetTitle(const std::string& titleUtf8) {
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), titleUtf8.c_str());
+}
+
+void Window::SetMode(int width, int height, bool fullscreen) {
+    auto* window = static_cast<SDL_Window*>(window_);
+    if (fullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
+void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(window_)); }
+
+void Window::GetDrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+}  // namespace KAV::platform

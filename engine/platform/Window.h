@@ -1,0 +1,48 @@
+#pragma once
+// The one operating-system window (SDL2 underneath; nothing above this folder sees SDL).
+#include <memory>
+#include <string>
+
+namespace KAV::platform {
+
+struct WindowOptions {
+    int width = 1024;       // client size in pixels when windowed
+    int height = 768;
+    bool fullscreen = false;  // borderless over the whole desktop
+    bool hidden = false;      // tests draw into a window that is never shown
+    bool decorated = true;
+    bool resizable = false;
+};
+
+class Window {
+public:
+    // Null when no window can be made (no display); SDL's reason in `error`.
+    static std::unique_ptr<Window> Create(const std::string& titleUtf8, const WindowOptions& options,
+                                          std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void SetTitle(const std::string& titleUtf8);
+    // Windowed and centred on the desktop, or fullscreen over the desktop.
+    void SetMode(int width, int height, bool fullscreen);
+    void Show();
+    void Hide();
+
+    // Size of the drawable area in pixels.
+    void GetDrawableSize(int& width, int& height) const;
+    // The SDL window, for the drawing device only.
+    void* NativeHandle() const { return window_; }
+
+private:
+    explicit Window(void* window) : window_(window) {}
+    void* window_ = nullptr;
+};
+
+// Size of the desktop the window opens on (0 x 0 when no display).
+void GetDesktopSize(int& width, int& height);
+
+// Video start-up shared by windows, message boxes and events; true when usable.
+bool InitVideo(std::string* error = nullptr);
+
+}  // namespace KAV::platform

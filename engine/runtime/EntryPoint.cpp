@@ -1,0 +1,2 @@
+// Process entry; the engine's frame fills this in.
+int main() { return 0; }

@@ -1,0 +1,40 @@
+#pragma once
+// Conversions between text and numbers; the same under every locale.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KAV {
+
+int StringToInt(const std::string& text);
+// Exactly "true" -> true, exactly "false" -> false, else the int reading is not 0.
+bool StringToBool(const std::string& text);
+std::string IntToString(int value);
+std::string UIntToString(unsigned value);
+std::string FloatToString(float value);  // printf's %g
+std::string BoolToString(bool value);    // "1" or "0"
+
+// Read one number from the start (leading blanks skipped); true when one was read.
+bool TryParseInt(const std::string& text, int& out);
+bool TryParseUInt(const std::string& text, unsigned& out);
+bool TryParseFloat(const std::string& text, float& out);
+
+// atoi / atof readings: 0 when the text holds no number.
+int ReadInt(const std::string& text);
+float ReadFloat(const std::string& text);
+
+std::wstring IntToWString(int value);
+std::wstring UIntToWString(unsigned value);
+unsigned HexWideToUInt(const std::wstring& text);
+
+std::string ReplaceBackslashes(const std::string& text);
+
+// Pieces in order; with keep set the delimiter stays at the end of its piece.
+std::vector<std::string> SplitString(const std::string& text, char delimiter, bool keep = false);
+std::vector<std::string> SplitStringBy(const std::string& text, const std::string& delimiter, bool keep = false);
+
+// UTF-8 <-> wide text (UTF-32 here).
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+
+}  // namespace KAV

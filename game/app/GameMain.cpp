@@ -1,0 +1,1 @@
+// The game application; filled in as the game grows.
