@@ -26,6 +26,8 @@ float ReadFloat(const std::string& text);
 std::wstring IntToWString(int value);
 std::wstring UIntToWString(unsigned value);
 unsigned HexWideToUInt(const std::wstring& text);
+// Hexadecimal reading of narrow text (optional sign and "0x"), 0 when none.
+unsigned HexToUInt(const std::string& text);
 
 std::string ReplaceBackslashes(const std::string& text);
 
