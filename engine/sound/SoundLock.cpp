@@ -1,0 +1,7 @@
+#include "engine/sound/SoundLock.h"
+
+namespace KAV {
+
+std::recursive_mutex gSoundLock;
+
+}  // namespace KAV
