@@ -1,0 +1,99 @@
+#include "engine/resources/DataFile.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <lzo/lzo1x.h>
+
+namespace KAV {
+
+namespace {
+
+bool LzoReady() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = lzo_init() == LZO_E_OK; });
+    return ready;
+}
+
+}  // namespace
+
+KCDataFile::~KCDataFile() { Close(); }
+
+uint64_t KCDataFile::MaxExpandedSize(uint64_t streamBytes) {
+    // LZO1X lengthens a match by 255 for every extra zero byte, so no stream grows by
+    // much more than that factor; the constant covers the smallest streams.
+    return streamBytes * 256 + 1024;
+}
+
+bool KCDataFile::Open(const std::string& path) {
+    if (file_ != nullptr) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    struct stat st {};
+    // Directories open fine on Linux; only regular files are data files.
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxSize) {
+        std::fclose(f);
+        return false;
+    }
+    file_ = f;
+    fileLength_ = uint64_t(st.st_size);
+    compressed = false;
+    size = 0;
+
+    char magic[sizeof(kMagic)];
+    const size_t got = std::fread(magic, 1, sizeof(magic), file_);
+    if (got != sizeof(magic) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        std::fseek(file_, 0, SEEK_SET);
+        size = uint32_t(fileLength_);
+        return true;
+    }
+
+    unsigned char field[4];
+    if (std::fread(field, 1, sizeof(field), file_) != sizeof(field) || !LzoReady()) {
+        Close();
+        return false;
+    }
+    const uint32_t claimed = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
+                             uint32_t(field[3]) << 24;
+    // The caller allocates this many bytes before reading: refuse what the stream
+    // cannot produce.
+    if (claimed > kMaxSize || claimed > MaxExpandedSize(fileLength_ - kHeaderSize)) {
+        Close();
+        return false;
+    }
+    size = claimed;
+    compressed = true;
+    return true;
+}
+
+bool KCDataFile::ReadAll(void* buffer) {
+    if (file_ == nullptr) return false;
+    if (!compressed) return std::fread(buffer, 1, size, file_) == size;
+
+    const uint64_t streamLength = fileLength_ - kHeaderSize;
+    std::unique_ptr<unsigned char[]> stream(new unsigned char[streamLength > 0 ? streamLength : 1]);
+    if (std::fread(stream.get(), 1, streamLength, file_) != streamLength) return false;
+    lzo_uint produced = size;
+    const int rc = lzo1x_decompress_safe(stream.get(), lzo_uint(streamLength), static_cast<unsigned char*>(buffer),
+                                         &produced, nullptr);
+    return rc == LZO_E_OK && produced == size;
+}
+
+void KCDataFile::Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    fileLength_ = 0;
+}
+
+uint32_t KCDataFile::FileSize() const {
+    if (file_ == nullptr) return 0;
+    struct stat st {};
+    if (fstat(fileno(file_), &st) != 0) return 0;
+    return uint32_t(st.st_size);
+}
+
+}  // namespace KAV

@@ -1,0 +1,59 @@
+#pragma once
+// The resources folder and the file layer under the repository: folder and archive
+// listings, and reading one resource's raw bytes.
+#include <string>
+#include <vector>
+
+namespace KAV {
+
+class KCResource;
+
+class KCFileSystem {
+public:
+    // The value SniffArchive answers for a zip archive: "PK", 3 read as one word.
+    static constexpr int kZipSignature = 215888;
+
+    // The record, made on first use: the "Resources" folder under the current directory
+    // is created when missing and becomes the current directory.
+    static KCFileSystem* Get();
+    // Drops the record; the next Get starts again from the then current directory.
+    static void Shutdown();
+
+    // The process's current directory with "/" separators.
+    static std::string GetCurrentDir();
+    // Creates every missing folder along the path; always true.
+    static bool CreateDirectories(const std::string& path);
+
+    // Appends the names directly in `folder` that end in "." + extension (extension "*":
+    // every name); mode 0 files, mode 1 folders. Sorted by name: letters compared
+    // without regard to case first, then byte order. "." and ".." never appear.
+    static void ListFolder(const std::string& folder, std::vector<std::string>& list, int mode,
+                           const std::string& extension);
+    static std::vector<std::string> ListFiles(const std::string& folder);
+    // Appends every entry name of a zip archive in archive order (folders included);
+    // nothing when it cannot be opened.
+    static void ListZip(const std::string& archive, std::vector<std::string>& list);
+    // -1 cannot be opened; kZipSignature when the file starts with "PK", 3; else 0.
+    static int SniffArchive(const std::string& path);
+
+    // Reads the resource's raw bytes (kind 1). 1; -1 the group path does not exist (or
+    // its archive cannot be opened); -108 the file or entry cannot be opened; -109 it
+    // cannot be read completely (short, damaged, failed checksum or wrong password).
+    // A file from a folder gets a terminating 0 counted in its size; a zip entry not.
+    int ReadResource(KCResource& resource);
+
+    // Fires the engine's resource-error slot.
+    static void FireResourceError();
+
+    std::string basePath;       // start-up directory + "/"
+    std::string resourcesPath;  // start-up directory + "/Resources/"
+    std::string currentDir;     // the resources path once the record exists
+
+private:
+    KCFileSystem() = default;
+    void Init();
+    int ReadFromFolder(KCResource& resource, const std::string& folder);
+    int ReadFromZip(KCResource& resource, const std::string& archive);
+};
+
+}  // namespace KAV
