@@ -1,0 +1,165 @@
+#include "engine/objects/BotList.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace KAV {
+
+bool BotFilterPasses(int mode, uint8_t group, uint8_t threshold) {
+    switch (mode) {
+        case BOT_FILTER_AT_MOST: return group <= threshold;
+        case BOT_FILTER_EQUAL: return group == threshold;
+        case BOT_FILTER_AT_LEAST: return group >= threshold;
+        case BOT_FILTER_DIFFERENT: return group != threshold;
+        default: return true;
+    }
+}
+
+bool KCBotList::ComparePriority(const KC_BASE* first, const KC_BASE* second) {
+    return first != nullptr && second != nullptr && first->priority > second->priority;
+}
+
+void KCBotList::SortByPriority() {
+    // Stable: objects of equal priority keep their order whatever the list's length,
+    // which callers rely on. Nulls (never expected) sink to the back.
+    auto key = [](const KC_BASE* object) {
+        return object ? object->priority : -std::numeric_limits<float>::infinity();
+    };
+    std::stable_sort(objects.begin(), objects.end(),
+                     [&](const KC_BASE* x, const KC_BASE* y) { return key(x) > key(y); });
+}
+
+void KCBotList::Update() {
+    if (objects.empty()) return;
+    drawing = false;
+    current = nullptr;
+
+    std::size_t i = 0;
+    while (i < objects.size()) {
+        KC_BASE* object = objects[i];
+        previous = current ? current : object;
+        current = object;
+        if (object == nullptr) {
+            ++i;
+            continue;
+        }
+        if (object->priority > previous->priority) resort = true;
+        if (!BotFilterPasses(filterMode, object->updateGroup, updateThreshold)) {
+            ++i;
+            continue;
+        }
+
+        int reply = object->OnMessage(BM_UPDATE, 0.0f, 0.0f, 0.0f, nullptr);
+
+        // The handler may have changed the list; find the object again by identity.
+        std::size_t at = i;
+        if (at >= objects.size() || objects[at] != object) {
+            auto found = std::find(objects.begin(), objects.end(), object);
+            at = found == objects.end() ? objects.size() : std::size_t(found - objects.begin());
+        }
+        bool stillHere = at < objects.size();
+
+        if (reply == BM_REPLY_FINISHED) {
+            current = nullptr;
+            if (stillHere) {
+                objects.erase(objects.begin() + std::ptrdiff_t(at));
+                delete object;
+                i = at;  // the object behind it now sits here
+            }
+            // Gone already (detached by its own handler): no longer ours to delete.
+            continue;
+        }
+        if (reply == BM_REPLY_STOP) {
+            current = nullptr;
+            previous = nullptr;
+            return;  // no sort; the flag waits for a later full pass
+        }
+        i = stillHere ? at + 1 : i;
+    }
+
+    if (resort) {
+        SortByPriority();
+        resort = false;
+    }
+    current = nullptr;
+    previous = nullptr;
+}
+
+void KCBotList::Draw() {
+    if (objects.empty()) return;
+    drawing = true;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        if (i >= objects.size()) continue;  // shrunk by a handler
+        KC_BASE* object = objects[i];
+        if (object == nullptr) continue;
+        if (!BotFilterPasses(filterMode, object->drawGroup, drawThreshold)) continue;
+        current = object;
+        int reply = object->OnMessage(BM_DRAW, 0.0f, 0.0f, 0.0f, nullptr);
+        if (reply == BM_REPLY_STOP) break;
+    }
+    current = nullptr;
+}
+
+int KCBotList::Broadcast(int msg, float a, float b, float c, void* data, int id) {
+    int last = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        KC_BASE* object = objects[i];
+        if (object == nullptr) continue;
+        if (id != 0 && object->id != id) continue;
+        last = object->OnMessage(msg, a, b, c, data);
+    }
+    return last;
+}
+
+bool KCBotList::Detach(KC_BASE* object) {
+    auto found = std::find(objects.begin(), objects.end(), object);
+    if (found == objects.end()) return false;
+    objects.erase(found);
+    if (current == object) current = nullptr;
+    if (previous == object) previous = nullptr;
+    return true;
+}
+
+void KCBotList::DeleteAll() {
+    // Take the objects out first so a destructor that looks at the list sees it empty.
+    std::deque<KC_BASE*> doomed;
+    doomed.swap(objects);
+    current = nullptr;
+    previous = nullptr;
+    for (KC_BASE* object : doomed) delete object;
+}
+
+bool TickBotQueue(KCBotQueue& queue) {
+    if (queue.empty()) return false;
+    while (!queue.empty()) {
+        KC_BASE* front = queue.front();
+        if (front == nullptr) {
+            queue.pop_front();
+            continue;
+        }
+        if (front->OnMessage(BM_UPDATE, 0.0f, 0.0f, 0.0f, nullptr) != BM_REPLY_FINISHED) return true;
+        auto found = std::find(queue.begin(), queue.end(), front);
+        if (found != queue.end()) {
+            queue.erase(found);
+            delete front;
+        }
+    }
+    return true;
+}
+
+void PopBackBotQueue(KCBotQueue& queue) {
+    if (queue.empty()) return;
+    KC_BASE* back = queue.back();
+    queue.pop_back();
+    delete back;
+}
+
+void ClearBotQueue(KCBotQueue& queue) {
+    while (!queue.empty()) {
+        KC_BASE* front = queue.front();
+        queue.pop_front();
+        delete front;
+    }
+}
+
+}  // namespace KAV
