@@ -61,7 +61,7 @@ void KCProperty::SetBool(bool value) {
     intValue = value ? 1 : 0;
     uintValue = value ? 1u : 0u;
     floatValue = value ? 1.0f : 0.0f;
-    text = value ? "1" : "0";
+    text.assign(1, value ? '1' : '0');
     x = y = 0.0f;
 }
 
