@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Events.h"
+
 namespace KAV::platform {
 
 bool InitVideo(std::string* error) {
+    if (!InitEvents(error)) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -43,6 +46,8 @@ std::unique_ptr<Window> Window::Create(const std::string& titleUtf8, const Windo
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    // Typed characters arrive as text events right behind their key presses.
+    SDL_StartTextInput();
     return std::unique_ptr<Window>(new Window(window));
 }
 
@@ -63,6 +68,21 @@ void Window::SetMode(int width, int height, bool fullscreen) {
         SDL_SetWindowSize(window, width, height);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+}
+
+void Window::SetStyle(bool decorated, bool resizable) {
+    auto* window = static_cast<SDL_Window*>(window_);
+    SDL_SetWindowBordered(window, decorated ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::GetSize(int& width, int& height) const {
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+void ShowSystemCursor(bool visible) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }

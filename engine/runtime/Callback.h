@@ -6,7 +6,8 @@
 namespace KAV {
 
 struct KSCallback {
-    using Function = int (*)(int);
+    // The argument is pointer-sized: widgets hand themselves to their callbacks.
+    using Function = int (*)(intptr_t);
 
     uint32_t user = 0;
     std::string name;

@@ -1,0 +1,54 @@
+#pragma once
+// Worker threads and the recursive lock.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace KAV::platform {
+
+// Exit-code answers of a thread that has not ended yet.
+inline constexpr uint32_t kThreadStillActive = 259;
+
+class Thread {
+public:
+    using Function = int (*)(void* argument);
+
+    // Starts function(argument) at once; null when the system gives no thread.
+    static std::unique_ptr<Thread> Start(Function function, void* argument);
+    // A thread still running when its object goes is left to finish on its own.
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // 259 while running, else the function's result (as an unsigned word).
+    uint32_t ExitCode() const;
+    bool IsRunning() const;
+    // Waits until the function has returned; harmless when already joined.
+    void Join();
+
+private:
+    struct State;
+    explicit Thread(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
+};
+
+// 0 for no thread, 259 while running, else its result.
+uint32_t ThreadExitCode(const Thread* thread);
+
+// Re-entrant critical section: the owning thread may enter again.
+class RecursiveLock {
+public:
+    void Lock() { mutex_.lock(); }
+    bool TryLock() { return mutex_.try_lock(); }
+    void Unlock() { mutex_.unlock(); }
+
+    // For std::lock_guard and friends.
+    void lock() { Lock(); }
+    bool try_lock() { return TryLock(); }
+    void unlock() { Unlock(); }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
+}  // namespace KAV::platform

@@ -1,0 +1,201 @@
+#include "engine/runtime/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/Render.h"
+#include "engine/runtime/AppWindow.h"
+#include "engine/runtime/Delegates.h"
+#include "engine/runtime/EngineSeams.h"
+#include "engine/runtime/Input.h"
+#include "engine/runtime/MessagePump.h"
+#include "engine/runtime/SoundThread.h"
+#include "engine/runtime/Threads.h"
+
+namespace KAV {
+
+KCApplication* gApplication = nullptr;
+
+KCApplication* CreateApplication() {
+    static KCApplication application;
+    application = KCApplication{};
+    application.pacingTimer.Reset();
+    gInput = nullptr;
+    gAppWindow = nullptr;
+    gRender = nullptr;
+    gFrameTimer = nullptr;
+    // The sound device and the repository are the services' own globals.
+    return &application;
+}
+
+bool KCApplication::WaitFrame() {
+    updateAccumulator += pacingTimer.Tick();
+    if (updateCap == 0) return true;
+    const float due = float(updateCount + 1) * (1.0f / float(updateCap));
+    if (due > updateAccumulator) {
+        platform::SleepMilliseconds(static_cast<uint32_t>((due - updateAccumulator) * 1000.0f));
+        return false;
+    }
+    return true;
+}
+
+int InitEngine(const std::string& titleUtf8) {
+    if (gApplication == nullptr) gApplication = CreateApplication();
+    KCApplication& app = *gApplication;
+    if (&app.title != &titleUtf8) app.title = titleUtf8;
+
+    gInput = new KCInput;
+
+    gAppWindow = new KCAppWindow(app.width, app.height);
+    gAppWindow->fullscreen = app.fullscreen;
+    gAppWindow->keepAspect = app.keepAspect;
+    if (gAppWindow->Create(app.title) != 1) {
+        // Going on without a window would leave a program nobody can see or close.
+        platform::ShowMessageBox("Error", "The game window could not be created: " + gAppWindow->CreateError(),
+                                 platform::MessageBoxKind::Error);
+        return kResultStartupFailed;
+    }
+    app.desktopWidth = gDesktopWidth;
+    app.desktopHeight = gDesktopHeight;
+
+    gRender = new KCRender;
+    if (gRender->Init(gAppWindow->GetWindow()) != 1) {
+        platform::ShowMessageBox("Error",
+                                 "No drawing device could be made: the game needs OpenGL 3.3, "
+                                 "hardware-accelerated or in software.",
+                                 platform::MessageBoxKind::Error);
+        return kResultStartupFailed;
+    }
+    gRender->SetDisplayMode(app.width, app.height, app.fullscreen != 0, app.keepAspect != 0);
+
+    gFrameTimer = new KCFrameTimer(&gFrameDelta);
+
+    // Seam: the sound device (engine/sound) fills createSoundDevice.
+    if (gEngineSeams.createSoundDevice && gEngineSeams.createSoundDevice() != 1) {
+        platform::ShowMessageBox("Warning", "No sound device has been detected. The game will continue without audio.",
+                                 platform::MessageBoxKind::Warning);
+    }
+    // Seam: the repository (engine/resources) fills createRepository.
+    if (gEngineSeams.createRepository) gEngineSeams.createRepository();
+
+    InstallDelegate(EngineDelegate::OnReleaseResource, &ReleaseResourceByObject);
+    InstallDelegate(EngineDelegate::OnFrame, &StepFrame);
+
+    return FireDelegate(EngineDelegate::OnInit);
+}
+
+void RunMainLoop() {
+    if (gInput == nullptr || gRender == nullptr || gApplication == nullptr) return;
+    KCApplication& app = *gApplication;
+    SetSoundThreadStop(false);
+    app.soundThread = StartThread(&SoundStreamThread, nullptr);
+    app.running = 1;
+    FireDelegate(EngineDelegate::OnStart);
+    while (app.running) {
+        UpdateStep();
+        if (app.running) DrawStep();
+    }
+    FireDelegate(EngineDelegate::OnExit);
+}
+
+int UpdateStep() {
+    if (gApplication == nullptr) return 0;
+    KCApplication& app = *gApplication;
+    app.updateRan = false;
+    if (!app.WaitFrame()) return 0;
+    app.updateCount += 1;
+    if (app.updateAccumulator >= 1.0f) {
+        app.updateAccumulator = 0.0f;
+        app.updateCount = 0;
+    }
+    if (gFrameTimer) gFrameTimer->Tick();
+    app.updateRan = true;
+    FireDelegate(EngineDelegate::OnUpdate);
+    if (gInput) gInput->UpdateKeys();
+    PumpMessages();
+    return 0;
+}
+
+void DrawStep() {
+    if (gApplication == nullptr) return;
+    KCApplication& app = *gApplication;
+    // A pass whose update step waited has no new time to add; adding the old delta again
+    // would run game time ahead of the clock whenever presenting does not block.
+    if (app.updateRan) {
+        app.drawAccumulator += gFrameDelta;
+        app.updateRan = false;
+    }
+    if (app.drawCap != 0 && float(app.drawCount + 1) * (1.0f / float(app.drawCap)) > app.drawAccumulator) return;
+    if (gRender == nullptr || gRender->BeginFrame() != 1) return;
+    app.drawCount += 1;
+    if (app.drawAccumulator >= 1.0f) {
+        app.drawAccumulator = 0.0f;
+        app.drawCount = 0;
+    }
+    FireDelegate(EngineDelegate::OnDraw);
+    gRender->EndFrame();
+}
+
+int StepFrame(intptr_t) {
+    if (gApplication == nullptr || !gApplication->running) return kResultNotRunning;
+    UpdateStep();
+    if (!gApplication->running) return kResultNotRunning;
+    DrawStep();
+    return 1;
+}
+
+void SetScreenMode(bool fullscreen) {
+    if (gApplication == nullptr) return;
+    KCApplication& app = *gApplication;
+    const uint8_t flag = fullscreen ? 1 : 0;
+    if (app.width == 1024 && app.height == 768 && app.fullscreen == flag && app.keepAspect == 1) return;
+    app.width = 1024;
+    app.height = 768;
+    app.fullscreen = flag;
+    app.keepAspect = 1;
+    if (gAppWindow) gAppWindow->SetMode(1024, 768, fullscreen, true);
+    if (gRender) gRender->SetDisplayMode(1024, 768, fullscreen, true);
+}
+
+int ShutdownEngine() {
+    if (gApplication && gApplication->soundThread) {
+        KSThread* thread = gApplication->soundThread;
+        SetSoundThreadStop(true);
+        if (thread->handle) thread->handle->Join();
+        RemoveThread(thread);
+        gApplication->soundThread = nullptr;
+    }
+    delete gInput;
+    gInput = nullptr;
+    delete gRender;
+    gRender = nullptr;
+    delete gAppWindow;
+    gAppWindow = nullptr;
+    delete gFrameTimer;
+    gFrameTimer = nullptr;
+    // Seams: the services delete their own objects and clear their globals.
+    if (gEngineSeams.destroySoundDevice) gEngineSeams.destroySoundDevice();
+    if (gEngineSeams.destroyRepository) gEngineSeams.destroyRepository();
+    if (gEngineSeams.destroyCommandLine) gEngineSeams.destroyCommandLine();
+
+    SetDelegate(EngineDelegate::OnReleaseResource, nullptr);
+    SetDelegate(EngineDelegate::OnFrame, nullptr);
+    return 1;
+}
+
+int FatalExit(intptr_t) {
+    std::fflush(nullptr);
+    std::_Exit(ProcessExitStatus(kResultFatalExit));
+}
+
+int ProcessExitStatus(int result) { return result == kResultNormalEnd ? 0 : 1; }
+
+int ReleaseResourceByObject(intptr_t object) {
+    // Seam: the repository (engine/resources) fills releaseResourceByObject.
+    if (gEngineSeams.releaseResourceByObject) gEngineSeams.releaseResourceByObject(reinterpret_cast<void*>(object));
+    return 0;
+}
+
+}  // namespace KAV

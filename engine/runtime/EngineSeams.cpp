@@ -1,0 +1,7 @@
+#include "engine/runtime/EngineSeams.h"
+
+namespace KAV {
+
+constinit KSEngineSeams gEngineSeams{};
+
+}  // namespace KAV
