@@ -1,8 +1,7 @@
 #pragma once
-// Worker threads and the recursive lock.
+// Worker threads.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace KAV::platform {
 
@@ -34,21 +33,5 @@ private:
 
 // 0 for no thread, 259 while running, else its result.
 uint32_t ThreadExitCode(const Thread* thread);
-
-// Re-entrant critical section: the owning thread may enter again.
-class RecursiveLock {
-public:
-    void Lock() { mutex_.lock(); }
-    bool TryLock() { return mutex_.try_lock(); }
-    void Unlock() { mutex_.unlock(); }
-
-    // For std::lock_guard and friends.
-    void lock() { Lock(); }
-    bool try_lock() { return TryLock(); }
-    void unlock() { Unlock(); }
-
-private:
-    std::recursive_mutex mutex_;
-};
 
 }  // namespace KAV::platform

@@ -8,11 +8,13 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Delegates.h"
-#include "engine/runtime/EngineSeams.h"
+#include "engine/objects/PropertyMap.h"
+#include "engine/resources/Repository.h"
 #include "engine/runtime/Input.h"
 #include "engine/runtime/MessagePump.h"
-#include "engine/runtime/SoundThread.h"
 #include "engine/runtime/Threads.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/sound/SoundThread.h"
 
 namespace KAV {
 
@@ -26,7 +28,8 @@ KCApplication* CreateApplication() {
     gAppWindow = nullptr;
     gRender = nullptr;
     gFrameTimer = nullptr;
-    // The sound device and the repository are the services' own globals.
+    gSoundDevice = nullptr;
+    gRepository = nullptr;
     return &application;
 }
 
@@ -72,13 +75,12 @@ int InitEngine(const std::string& titleUtf8) {
 
     gFrameTimer = new KCFrameTimer(&gFrameDelta);
 
-    // Seam: the sound device (engine/sound) fills createSoundDevice.
-    if (gEngineSeams.createSoundDevice && gEngineSeams.createSoundDevice() != 1) {
+    gSoundDevice = new KCSoundDevice;
+    if (gSoundDevice->Init() != 1) {
         platform::ShowMessageBox("Warning", "No sound device has been detected. The game will continue without audio.",
                                  platform::MessageBoxKind::Warning);
     }
-    // Seam: the repository (engine/resources) fills createRepository.
-    if (gEngineSeams.createRepository) gEngineSeams.createRepository();
+    gRepository = new KCRepository;
 
     InstallDelegate(EngineDelegate::OnReleaseResource, &ReleaseResourceByObject);
     InstallDelegate(EngineDelegate::OnFrame, &StepFrame);
@@ -89,7 +91,7 @@ int InitEngine(const std::string& titleUtf8) {
 void RunMainLoop() {
     if (gInput == nullptr || gRender == nullptr || gApplication == nullptr) return;
     KCApplication& app = *gApplication;
-    SetSoundThreadStop(false);
+    ResetSoundStreamThreadStop();
     app.soundThread = StartThread(&SoundStreamThread, nullptr);
     app.running = 1;
     FireDelegate(EngineDelegate::OnStart);
@@ -162,7 +164,7 @@ void SetScreenMode(bool fullscreen) {
 int ShutdownEngine() {
     if (gApplication && gApplication->soundThread) {
         KSThread* thread = gApplication->soundThread;
-        SetSoundThreadStop(true);
+        RequestSoundStreamThreadStop();
         if (thread->handle) thread->handle->Join();
         RemoveThread(thread);
         gApplication->soundThread = nullptr;
@@ -175,10 +177,15 @@ int ShutdownEngine() {
     gAppWindow = nullptr;
     delete gFrameTimer;
     gFrameTimer = nullptr;
-    // Seams: the services delete their own objects and clear their globals.
-    if (gEngineSeams.destroySoundDevice) gEngineSeams.destroySoundDevice();
-    if (gEngineSeams.destroyRepository) gEngineSeams.destroyRepository();
-    if (gEngineSeams.destroyCommandLine) gEngineSeams.destroyCommandLine();
+    if (gSoundDevice) {
+        gSoundDevice->Destroy();
+        delete gSoundDevice;
+        gSoundDevice = nullptr;
+    }
+    delete gRepository;
+    gRepository = nullptr;
+    delete gCommandLine;
+    gCommandLine = nullptr;
 
     SetDelegate(EngineDelegate::OnReleaseResource, nullptr);
     SetDelegate(EngineDelegate::OnFrame, nullptr);
@@ -193,8 +200,14 @@ int FatalExit(intptr_t) {
 int ProcessExitStatus(int result) { return result == kResultNormalEnd ? 0 : 1; }
 
 int ReleaseResourceByObject(intptr_t object) {
-    // Seam: the repository (engine/resources) fills releaseResourceByObject.
-    if (gEngineSeams.releaseResourceByObject) gEngineSeams.releaseResourceByObject(reinterpret_cast<void*>(object));
+    if (gRepository == nullptr || object == 0) return 0;
+    const KCResource* resource = gRepository->FindByObject(reinterpret_cast<const void*>(object));
+    if (resource == nullptr) return 0;
+    if (resource->kind == RK_TEXTURE) {
+        ReleaseTexture(static_cast<KSTextureRecord*>(resource->payload));
+    } else if (resource->kind == RK_XML) {
+        ReleaseXml(static_cast<pugi::xml_document*>(resource->payload));
+    }
     return 0;
 }
 

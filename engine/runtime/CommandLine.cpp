@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/runtime/EngineSeams.h"
+#include "engine/objects/PropertyMap.h"
 
 namespace KAV {
 
@@ -24,13 +24,13 @@ std::vector<KSCommandLineOption> ParseCommandLine(int argc, const char* const* a
 }
 
 void StoreCommandLine(int argc, const char* const* argv) {
-    // Seam: the property maps (engine/objects) fill the command-line entries.
-    if (gEngineSeams.createCommandLine) gEngineSeams.createCommandLine();
+    delete gCommandLine;
+    gCommandLine = new KCPropertyMap;
     for (const KSCommandLineOption& option : ParseCommandLine(argc, argv)) {
         if (option.flag) {
-            if (gEngineSeams.setCommandLineBool) gEngineSeams.setCommandLineBool(option.name);
-        } else if (gEngineSeams.setCommandLineText) {
-            gEngineSeams.setCommandLineText(option.name, option.value);
+            gCommandLine->Set(option.name, true);
+        } else {
+            SetCommandLineOption(option.name, option.value);
         }
     }
 }

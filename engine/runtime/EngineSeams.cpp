@@ -1,7 +1,0 @@
-#include "engine/runtime/EngineSeams.h"
-
-namespace KAV {
-
-constinit KSEngineSeams gEngineSeams{};
-
-}  // namespace KAV
