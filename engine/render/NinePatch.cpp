@@ -1,0 +1,100 @@
+#include "engine/render/NinePatch.h"
+
+#include <pugixml.hpp>
+
+namespace KAV {
+
+namespace {
+// The size of the first piece that holds a texture, 0 when none does.
+float WidthOf(const G_SPRITE& a, const G_SPRITE& b, const G_SPRITE* c = nullptr) {
+    if (a.HasRealTexture()) return a.width;
+    if (b.HasRealTexture()) return b.width;
+    if (c != nullptr && c->HasRealTexture()) return c->width;
+    return 0.0f;
+}
+float HeightOf(const G_SPRITE& a, const G_SPRITE& b, const G_SPRITE* c = nullptr) {
+    if (a.HasRealTexture()) return a.height;
+    if (b.HasRealTexture()) return b.height;
+    if (c != nullptr && c->HasRealTexture()) return c->height;
+    return 0.0f;
+}
+
+void SetAddressing(G_SPRITE& piece, uint32_t value) {
+    piece.renderState.value = (piece.renderState.value & ~KSRenderState::kAddressMask) |
+                              (value << KSRenderState::kAddressShift);
+}
+}  // namespace
+
+KCNinePatch::KCNinePatch() = default;
+
+G_SPRITE* KCNinePatch::Piece(int index) {
+    G_SPRITE* pieces[9] = {&ul, &up, &ur, &rt, &dr, &dn, &dl, &lt, &mid};
+    return index >= 0 && index < 9 ? pieces[index] : nullptr;
+}
+
+void KCNinePatch::LoadXml(const pugi::xml_node& node) {
+    struct Named {
+        const char* attribute;
+        G_SPRITE* piece;
+    };
+    const Named named[] = {{"ul", &ul}, {"up", &up},   {"ur", &ur}, {"lt", &lt}, {"mid", &mid},
+                           {"rt", &rt}, {"dl", &dl}, {"dn", &dn}, {"dr", &dr}};
+    for (const Named& n : named) {
+        const std::string name = node.attribute(n.attribute).value();
+        if (!name.empty()) n.piece->SetTextureName(name);
+    }
+}
+
+void KCNinePatch::AttachPieces() {
+    for (int i = 0; i < 9; ++i) Piece(i)->transform->parent = &transform;
+    SetAddressing(up, 1);
+    SetAddressing(dn, 1);
+    SetAddressing(rt, 2);
+    SetAddressing(lt, 2);
+    SetAddressing(mid, 3);
+    SetAddressing(ul, 0);
+    SetAddressing(ur, 0);
+    SetAddressing(dl, 0);
+    SetAddressing(dr, 0);
+}
+
+void KCNinePatch::UpdateSize() {
+    for (int i = 0; i < 9; ++i) Piece(i)->AcquireTexture();
+    minWidth = WidthOf(ul, dl) + WidthOf(ur, dr);
+    minHeight = HeightOf(ul, ur) + HeightOf(dl, dr);
+    if (width == -1.0f || height == 0.0f) {
+        width = minWidth;
+        height = minHeight;
+    }
+    Layout();
+}
+
+void KCNinePatch::Layout() {
+    const float mw = width - WidthOf(ul, dl) - WidthOf(ur, dr);
+    const float mh = height - HeightOf(ul, ur) - HeightOf(dl, dr);
+    mid.SetSize(mw, mh);
+    up.SetSize(mw, up.height);
+    dn.SetSize(mw, dn.height);
+    lt.SetSize(lt.width, mh);
+    rt.SetSize(rt.width, mh);
+
+    const float hw = 0.5f * WidthOf(mid, up, &dn);
+    const float hh = 0.5f * HeightOf(mid, lt, &rt);
+    mid.SetHotSpot(0.0f, 0.0f, HS_MID);
+    ul.SetHotSpot(hw, hh, HS_DR);
+    up.SetHotSpot(0.0f, hh, HS_MD);
+    ur.SetHotSpot(-hw, hh, HS_DL);
+    lt.SetHotSpot(hw, 0.0f, HS_MR);
+    rt.SetHotSpot(-hw, 0.0f, HS_ML);
+    dl.SetHotSpot(hw, -hh, HS_UR);
+    dn.SetHotSpot(0.0f, -hh, HS_MU);
+    dr.SetHotSpot(-hw, -hh, HS_UL);
+}
+
+void KCNinePatch::Draw() const {
+    const G_SPRITE* pieces[9] = {&ul, &up, &ur, &rt, &dr, &dn, &dl, &lt, &mid};
+    for (const G_SPRITE* piece : pieces)
+        if (piece->HasRealTexture()) piece->Draw();
+}
+
+}  // namespace KAV
