@@ -10,10 +10,10 @@
 #include <memory>
 #include <system_error>
 
-#include <minizip/unzip.h>
-
 #include "engine/resources/DataFile.h"
 #include "engine/resources/Resource.h"
+#include "engine/resources/ZipArchive.h"
+#include "engine/runtime/TextConvert.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +22,6 @@ namespace KAV {
 namespace {
 
 std::unique_ptr<KCFileSystem> gFileSystem;
-
-std::string Slashes(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -46,19 +41,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Deflate expands at most about 1032 to 1; stored entries not at all.
-uint64_t MaxZipEntrySize(uint64_t archiveLength) { return archiveLength * 1032 + 1024; }
-
-bool CurrentEntryName(unzFile zip, std::string& name, unz_file_info64* info) {
-    unz_file_info64 local{};
-    if (info == nullptr) info = &local;
-    char buffer[65536];
-    if (unzGetCurrentFileInfo64(zip, info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    name.assign(buffer, std::min<size_t>(info->size_filename, sizeof(buffer) - 1));
-    name.resize(std::strlen(name.c_str()));
-    return true;
-}
-
 }  // namespace
 
 KCFileSystem* KCFileSystem::Get() {
@@ -73,8 +55,8 @@ void KCFileSystem::Shutdown() { gFileSystem.reset(); }
 
 void KCFileSystem::Init() {
     const std::string start = GetCurrentDir();
-    basePath = Slashes(start + "/");
-    resourcesPath = Slashes(start + "/Resources/");
+    basePath = ReplaceBackslashes(start + "/");
+    resourcesPath = ReplaceBackslashes(start + "/Resources/");
     std::error_code ec;
     if (!fs::exists(resourcesPath, ec)) {
         CreateDirectories(resourcesPath);
@@ -91,20 +73,15 @@ std::string KCFileSystem::GetCurrentDir() {
     std::error_code ec;
     const fs::path here = fs::current_path(ec);
     if (ec) return std::string();
-    return Slashes(here.string());
+    return ReplaceBackslashes(here.string());
 }
 
 bool KCFileSystem::CreateDirectories(const std::string& path) {
     std::error_code ec;
     if (path.empty() || fs::exists(path, ec)) return true;
-    const std::string text = Slashes(path);
     std::string prefix;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t slash = text.find('/', start);
-        const size_t end = slash == std::string::npos ? text.size() : slash + 1;
-        prefix.append(text, start, end - start);
-        start = end;
+    for (const std::string& piece : SplitString(ReplaceBackslashes(path), '/', true)) {
+        prefix += piece;
         if (!fs::exists(prefix, ec)) fs::create_directory(prefix, ec);
     }
     return true;
@@ -140,14 +117,8 @@ std::vector<std::string> KCFileSystem::ListFiles(const std::string& folder) {
 }
 
 void KCFileSystem::ListZip(const std::string& archive, std::vector<std::string>& list) {
-    unzFile zip = unzOpen64(archive.c_str());
-    if (zip == nullptr) return;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        std::string name;
-        if (!CurrentEntryName(zip, name, nullptr)) break;
-        list.push_back(std::move(name));
-    }
-    unzClose(zip);
+    KCZipArchive zip;
+    if (zip.Open(archive)) zip.List(list);
 }
 
 int KCFileSystem::SniffArchive(const std::string& path) {
@@ -192,54 +163,13 @@ int KCFileSystem::ReadFromFolder(KCResource& resource, const std::string& folder
 
 int KCFileSystem::ReadFromZip(KCResource& resource, const std::string& archive) {
     if (resource.name.empty()) return 1;
-    std::error_code ec;
-    const uint64_t archiveLength = fs::file_size(archive, ec);
-    if (ec) return -1;
-    unzFile zip = unzOpen64(archive.c_str());
-    if (zip == nullptr) return -1;
-    struct Closer {
-        unzFile zip;
-        ~Closer() { unzClose(zip); }
-    } closer{zip};
-
-    int rc = unzGoToFirstFile(zip);
-    if (rc != UNZ_OK) return -1;
-    unz_file_info64 info{};
-    bool found = false;
-    for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        std::string name;
-        if (!CurrentEntryName(zip, name, &info)) break;
-        if (name == resource.name) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) return -108;
-
-    // The header's size is only a claim: bound it before allocating.
-    if (info.uncompressed_size > KCDataFile::kMaxSize || info.uncompressed_size > MaxZipEntrySize(archiveLength))
-        return -109;
-    const bool encrypted = (info.flag & 1) != 0;
-    // minizip decrypts whatever it is given a password for, so only encrypted entries get it.
-    int opened = UNZ_ERRNO;
-    if (encrypted && !resource.password.empty()) opened = unzOpenCurrentFilePassword(zip, resource.password.c_str());
-    if (opened != UNZ_OK) opened = unzOpenCurrentFile(zip);
-    if (opened != UNZ_OK) return -108;
-
-    const uint32_t size = uint32_t(info.uncompressed_size);
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size) + 1]);
-    uint64_t got = 0;
-    bool failed = false;
-    while (got < uint64_t(size) + 1) {
-        const int n = unzReadCurrentFile(zip, buffer.get() + got, unsigned(uint64_t(size) + 1 - got));
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += uint64_t(n);
-    }
-    // A damaged entry or a wrong password shows as a checksum failure here.
-    const int closed = unzCloseCurrentFile(zip);
-    if (failed || got != size || closed != UNZ_OK) return -109;
-
+    KCZipArchive zip;
+    if (!zip.Open(archive) || !zip.HasEntries()) return -1;
+    if (!zip.Locate(resource.name)) return -108;
+    std::unique_ptr<uint8_t[]> buffer;
+    uint32_t size = 0;
+    const int rc = zip.ReadCurrent(resource.password, buffer, size);
+    if (rc != 1) return rc;
     resource.FreeRawData();
     resource.size = size;
     resource.payload = buffer.release();

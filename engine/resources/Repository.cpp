@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/resources/FileSystem.h"
+#include "engine/runtime/TextConvert.h"
 
 namespace fs = std::filesystem;
 
@@ -165,12 +166,10 @@ bool KCRepository::UnloadGroup(const std::string& name) {
 
 KCResource* KCRepository::Find(const std::string& name) const {
     if (name.empty()) return nullptr;
-    const size_t blanks = size_t(std::count(name.begin(), name.end(), ' '));
-    if (blanks > 1) return nullptr;
-    if (blanks == 1) {
-        const size_t blank = name.find(' ');
-        if (const KCRepositoryGroup* group = FindGroup(name.substr(0, blank)))
-            return group->Find(name.substr(blank + 1));
+    const std::vector<std::string> pieces = SplitString(name, ' ');
+    if (pieces.size() > 2) return nullptr;
+    if (pieces.size() == 2) {
+        if (const KCRepositoryGroup* group = FindGroup(pieces[0])) return group->Find(pieces[1]);
     }
     return FindByName(name);
 }

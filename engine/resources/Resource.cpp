@@ -3,17 +3,26 @@
 #include <pugixml.hpp>
 
 #include "engine/resources/FileSystem.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundDevice.h"
 
 namespace KAV {
 
 namespace {
 
-// Seams to the renderer and the sound device.
+// Seam to the renderer's textures.
 KSTextureRecord* DefaultTexture() { return nullptr; }
 KSTextureRecord* TextureFromMemory(const uint8_t* bytes, uint32_t size) { return DefaultTexture(); }
 void FreeTextureRecord(KSTextureRecord* texture) {}
-KCSound* CreateSoundFrom(const uint8_t* bytes, uint32_t size, bool whole) { return nullptr; }
-void DestroySoundRecord(KCSound* sound) {}
+
+KCSound* CreateSoundFrom(const uint8_t* bytes, uint32_t size, bool whole) {
+    return gSoundDevice != nullptr ? gSoundDevice->CreateSound(bytes, size, whole) : nullptr;
+}
+
+void DestroySoundRecord(KCSound* sound) {
+    // A closed device has already let go of its sounds; they are ours to delete then.
+    if (gSoundDevice == nullptr || gSoundDevice->DestroySound(sound) != 1) delete sound;
+}
 
 }  // namespace
 

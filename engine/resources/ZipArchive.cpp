@@ -1,0 +1,177 @@
+#include "engine/resources/ZipArchive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <zlib.h>
+#include <minizip/unzip.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wregister"
+#include <minizip/crypt.h>
+#pragma GCC diagnostic pop
+
+namespace KAV {
+
+namespace {
+
+constexpr unsigned kEncryptionHeader = 12;
+
+unzFile Zip(void* handle) { return static_cast<unzFile>(handle); }
+
+bool CurrentInfo(unzFile zip, unz_file_info64& info, std::string* name) {
+    char buffer[65536];
+    if (unzGetCurrentFileInfo64(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (name != nullptr) name->assign(buffer, strnlen(buffer, std::min<size_t>(info.size_filename, sizeof(buffer) - 1)));
+    return true;
+}
+
+// crypt.h wants the CRC table in unsigned longs.
+const unsigned long* CryptTable() {
+    static const auto table = [] {
+        std::unique_ptr<unsigned long[]> t(new unsigned long[256]);
+        const z_crc_t* source = get_crc_table();
+        for (int i = 0; i < 256; ++i) t[i] = source[i];
+        return t;
+    }();
+    return table.get();
+}
+
+// Inflates a raw deflate stream into exactly `size` bytes.
+bool Inflate(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t size) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(input);
+    stream.avail_in = uInt(length);
+    stream.next_out = output;
+    stream.avail_out = uInt(size + 1);
+    const int rc = inflate(&stream, Z_FINISH);
+    const uint64_t produced = stream.total_out;
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END && produced == size;
+}
+
+}  // namespace
+
+KCZipArchive::~KCZipArchive() { Close(); }
+
+bool KCZipArchive::Open(const std::string& path) {
+    Close();
+    std::error_code ec;
+    archiveLength_ = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    zip_ = unzOpen64(path.c_str());
+    return zip_ != nullptr;
+}
+
+void KCZipArchive::Close() {
+    if (zip_ != nullptr) unzClose(Zip(zip_));
+    zip_ = nullptr;
+    archiveLength_ = 0;
+}
+
+void KCZipArchive::List(std::vector<std::string>& names) {
+    if (zip_ == nullptr) return;
+    for (int rc = unzGoToFirstFile(Zip(zip_)); rc == UNZ_OK; rc = unzGoToNextFile(Zip(zip_))) {
+        unz_file_info64 info{};
+        std::string name;
+        if (!CurrentInfo(Zip(zip_), info, &name)) break;
+        names.push_back(std::move(name));
+    }
+}
+
+bool KCZipArchive::HasEntries() { return zip_ != nullptr && unzGoToFirstFile(Zip(zip_)) == UNZ_OK; }
+
+bool KCZipArchive::Locate(const std::string& name) {
+    if (zip_ == nullptr) return false;
+    for (int rc = unzGoToFirstFile(Zip(zip_)); rc == UNZ_OK; rc = unzGoToNextFile(Zip(zip_))) {
+        unz_file_info64 info{};
+        std::string entry;
+        if (!CurrentInfo(Zip(zip_), info, &entry)) return false;
+        if (entry == name) return true;
+    }
+    return false;
+}
+
+int KCZipArchive::ReadCurrent(const std::string& password, std::unique_ptr<uint8_t[]>& buffer, uint32_t& size) {
+    unz_file_info64 info{};
+    if (zip_ == nullptr || !CurrentInfo(Zip(zip_), info, nullptr)) return -108;
+    // The header's sizes are only claims: bound them before allocating. Deflate expands
+    // at most about 1032 to 1.
+    if (info.uncompressed_size > kMaxEntrySize || info.uncompressed_size > archiveLength_ * 1032 + 1024 ||
+        info.compressed_size > archiveLength_)
+        return -109;
+    const bool encrypted = (info.flag & 1) != 0;
+    const int rc = encrypted ? ReadEncrypted(password, buffer) : ReadPlain(info.uncompressed_size, buffer);
+    if (rc == 1) size = uint32_t(info.uncompressed_size);
+    return rc;
+}
+
+int KCZipArchive::ReadPlain(uint64_t size, std::unique_ptr<uint8_t[]>& buffer) {
+    if (unzOpenCurrentFile(Zip(zip_)) != UNZ_OK) return -108;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
+    uint64_t got = 0;
+    bool failed = false;
+    while (got < size + 1) {
+        const int n = unzReadCurrentFile(Zip(zip_), bytes.get() + got, unsigned(size + 1 - got));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += uint64_t(n);
+    }
+    // A damaged entry shows as a checksum failure here.
+    const int closed = unzCloseCurrentFile(Zip(zip_));
+    if (failed || got != size || closed != UNZ_OK) return -109;
+    buffer = std::move(bytes);
+    return 1;
+}
+
+// This minizip is built without decryption, so encrypted entries are read raw,
+// decrypted with its crypt.h and inflated with zlib; the CRC decides.
+int KCZipArchive::ReadEncrypted(const std::string& password, std::unique_ptr<uint8_t[]>& buffer) {
+    unz_file_info64 info{};
+    if (!CurrentInfo(Zip(zip_), info, nullptr)) return -108;
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return -108;
+    if (password.empty()) return -109;
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(Zip(zip_), &method, &level, 1) != UNZ_OK) return -108;
+
+    const uint64_t length = info.compressed_size;
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[length + 1]);
+    uint64_t got = 0;
+    bool failed = false;
+    while (got < length + 1) {
+        const int n = unzReadCurrentFile(Zip(zip_), raw.get() + got, unsigned(length + 1 - got));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += uint64_t(n);
+    }
+    unzCloseCurrentFile(Zip(zip_));
+    if (failed || got != length || length < kEncryptionHeader) return -109;
+
+    unsigned long keys[3];
+    const unsigned long* table = CryptTable();
+    init_keys(password.c_str(), keys, table);
+    for (uint64_t i = 0; i < length; ++i) {
+        int c = raw[i];
+        zdecode(keys, table, c);
+        raw[i] = uint8_t(c);
+    }
+
+    const uint64_t size = info.uncompressed_size;
+    const uint8_t* data = raw.get() + kEncryptionHeader;
+    const uint64_t dataLength = length - kEncryptionHeader;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
+    if (info.compression_method == 0) {
+        if (dataLength != size) return -109;
+        std::memcpy(bytes.get(), data, size);
+    } else if (!Inflate(data, dataLength, bytes.get(), size)) {
+        return -109;
+    }
+    if (crc32(0L, bytes.get(), uInt(size)) != info.crc) return -109;
+    buffer = std::move(bytes);
+    return 1;
+}
+
+}  // namespace KAV

@@ -1,0 +1,332 @@
+// The file layer: resources folder, listings, archive sniffing, data files, zip entries.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "ResourceFixture.h"
+#include "engine/resources/DataFile.h"
+
+namespace KAV::test {
+namespace {
+
+using FileSystemTest = ResourceFixture;
+
+TEST_F(FileSystemTest, CreatesResourcesFolderAndEntersIt) {
+    const std::string start = std::filesystem::canonical(root_).string();
+    EXPECT_EQ(files_->basePath, start + "/");
+    EXPECT_EQ(files_->resourcesPath, start + "/Resources/");
+    EXPECT_EQ(files_->currentDir, files_->resourcesPath);
+    EXPECT_TRUE(std::filesystem::is_directory(files_->resourcesPath));
+    EXPECT_EQ(KCFileSystem::GetCurrentDir() + "/", files_->resourcesPath);
+}
+
+TEST_F(FileSystemTest, CreateDirectoriesMakesEveryMissingLevel) {
+    EXPECT_TRUE(KCFileSystem::CreateDirectories(res_ + "a\\b/c/"));
+    EXPECT_TRUE(std::filesystem::is_directory(res_ + "a/b/c"));
+    EXPECT_TRUE(KCFileSystem::CreateDirectories(res_ + "a/b/c"));
+}
+
+TEST_F(FileSystemTest, ListingIsSortedByNameWithoutRegardToCaseThenBytes) {
+    for (const char* name : {"b.txt", "a.txt", "C.txt", "A.txt", "_x", "9", "10", "pack10", "pack2", "Pack1"})
+        Write(name, "x");
+    std::filesystem::create_directories(res_ + "Zdir");
+    std::filesystem::create_directories(res_ + "adir");
+
+    const std::vector<std::string> expected = {"10",     "9",     "_x",     "A.txt", "a.txt",
+                                               "b.txt",  "C.txt", "Pack1",  "pack10", "pack2"};
+    EXPECT_EQ(KCFileSystem::ListFiles(res_), expected);
+
+    std::vector<std::string> folders;
+    KCFileSystem::ListFolder(res_, folders, 1, "*");
+    EXPECT_EQ(folders, (std::vector<std::string>{"adir", "Zdir"}));
+
+    std::vector<std::string> texts{"kept"};
+    KCFileSystem::ListFolder(res_, texts, 0, "txt");
+    EXPECT_EQ(texts, (std::vector<std::string>{"kept", "A.txt", "a.txt", "b.txt", "C.txt"}));
+
+    EXPECT_TRUE(KCFileSystem::ListFiles(res_ + "missing").empty());
+}
+
+TEST_F(FileSystemTest, SniffArchive) {
+    Write("plain.txt", "PK but not a zip");
+    Write("src/x.txt", "x");
+    ASSERT_EQ(Shell("cd src && zip -q ../a.zip x.txt"), 0);
+    EXPECT_EQ(KCFileSystem::SniffArchive(res_ + "a.zip"), 215888);
+    EXPECT_EQ(KCFileSystem::SniffArchive(res_ + "plain.txt"), 0);
+    EXPECT_EQ(KCFileSystem::SniffArchive(res_ + "nothing"), -1);
+    EXPECT_EQ(KCFileSystem::SniffArchive(res_ + "src"), -1);
+}
+
+TEST_F(FileSystemTest, ListZipKeepsArchiveOrderAndFolders) {
+    Write("src/b.txt", "b");
+    Write("src/a.txt", "a");
+    Write("src/sub/c.txt", "c");
+    ASSERT_EQ(Shell("cd src && zip -q -r ../a.zip b.txt sub a.txt"), 0);
+    std::vector<std::string> list;
+    KCFileSystem::ListZip(res_ + "a.zip", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"b.txt", "sub/", "sub/c.txt", "a.txt"}));
+    list.clear();
+    KCFileSystem::ListZip(res_ + "src/a.txt", list);
+    EXPECT_TRUE(list.empty());
+}
+
+// --- compressed data files, read through main-repository records ---
+
+struct DataCase {
+    const char* label;
+    int expected;
+    // Makes "f" in the resources folder; returns the bytes a good read gives.
+    std::string (*make)(ResourceFixture&);
+};
+
+void PackedSample(ResourceFixture& f, size_t length) {
+    f.Write("plain", SampleText(length));
+    f.Pack("plain", "f");
+}
+
+void PatchSize(ResourceFixture& f, uint32_t size) {
+    std::string bytes = f.ReadBack("f");
+    for (int i = 0; i < 4; ++i) bytes[6 + i] = char(size >> (8 * i));
+    f.Write("f", bytes);
+}
+
+const DataCase kDataCases[] = {
+    {"good compressed file", 1,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         return SampleText(5000);
+     }},
+    {"compressed empty file", 1,
+     [](ResourceFixture& f) {
+         f.Write("plain", "");
+         f.Pack("plain", "f");
+         return std::string();
+     }},
+    {"stream cut short", -109,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         std::string bytes = f.ReadBack("f");
+         f.Write("f", bytes.substr(0, bytes.size() - 7));
+         return std::string();
+     }},
+    {"stream yields fewer bytes than its size field", -109,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         PatchSize(f, 5001);
+         return std::string();
+     }},
+    {"stream yields more bytes than its size field", -109,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         PatchSize(f, 4999);
+         return std::string();
+     }},
+    {"bytes after the stream", -109,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         f.Write("f", f.ReadBack("f") + "junk");
+         return std::string();
+     }},
+    {"damaged stream", -109,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         std::string bytes = f.ReadBack("f");
+         for (size_t i = 14; i < bytes.size(); i += 3) bytes[i] = char(bytes[i] ^ 0x5A);
+         f.Write("f", bytes);
+         return std::string();
+     }},
+    {"size field no stream of that length can produce", -108,
+     [](ResourceFixture& f) {
+         PackedSample(f, 5000);
+         PatchSize(f, 200u * 1024u * 1024u);
+         return std::string();
+     }},
+    {"size field at its largest", -108,
+     [](ResourceFixture& f) {
+         f.Write("f", std::string("kavlzo\xff\xff\xff\xff\x11\x00\x00", 13));
+         return std::string();
+     }},
+    {"size field cut short", -108,
+     [](ResourceFixture& f) {
+         f.Write("f", std::string("kavlzo\x10\x00", 8));
+         return std::string();
+     }},
+    {"five bytes read as plain", 1,
+     [](ResourceFixture& f) {
+         f.Write("f", "kavlz");
+         return std::string("kavlz");
+     }},
+    {"plain file", 1,
+     [](ResourceFixture& f) {
+         f.Write("f", "<a/>");
+         return std::string("<a/>");
+     }},
+    {"empty plain file", 1,
+     [](ResourceFixture& f) {
+         f.Write("f", "");
+         return std::string();
+     }},
+    {"a folder where a file was expected", -108,
+     [](ResourceFixture& f) {
+         std::filesystem::create_directories(f.res_ + "f");
+         return std::string();
+     }},
+    {"no such file", -108, [](ResourceFixture&) { return std::string(); }},
+};
+
+class DataFileTest : public ResourceFixture, public ::testing::WithParamInterface<DataCase> {};
+
+TEST_P(DataFileTest, ReadResource) {
+    const DataCase& c = GetParam();
+    const std::string expected = c.make(*this);
+    KCResource resource("f");
+    ASSERT_EQ(files_->ReadResource(resource), c.expected);
+    if (c.expected == 1) {
+        ASSERT_EQ(resource.kind, RK_RAW);
+        // A folder read carries a terminating 0.
+        ASSERT_EQ(resource.size, expected.size() + 1);
+        EXPECT_EQ(Bytes(resource).substr(0, expected.size()), expected);
+        EXPECT_EQ(resource.RawData()[expected.size()], 0);
+    } else {
+        EXPECT_EQ(resource.kind, RK_NONE);
+        EXPECT_EQ(resource.payload, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataFileTest, ::testing::ValuesIn(kDataCases),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST_F(FileSystemTest, DataFileOpenTwiceAndFileSize) {
+    PackedSample(*this, 3000);
+    KCDataFile file;
+    ASSERT_TRUE(file.Open(res_ + "f"));
+    EXPECT_TRUE(file.compressed);
+    EXPECT_EQ(file.size, 3000u);
+    EXPECT_FALSE(file.Open(res_ + "f"));
+    EXPECT_EQ(file.FileSize(), uint32_t(std::filesystem::file_size(res_ + "f")));
+    std::string out(3000, '\0');
+    EXPECT_TRUE(file.ReadAll(out.data()));
+    EXPECT_EQ(out, SampleText(3000));
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
+
+// --- zip entries ---
+
+class ZipTest : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        Write("src/stored.xml", "<stored/>");
+        Write("src/deflated.xml", SampleText(20000));
+        Write("src/sub/inner.txt", "inner");
+        ASSERT_EQ(Shell("cd src && zip -q -0 ../plain.zip stored.xml && zip -q -9 ../plain.zip deflated.xml sub/inner.txt"),
+                  0);
+        ASSERT_EQ(Shell("cd src && zip -q -0 -P secret ../locked.zip stored.xml && "
+                        "zip -q -9 -P secret ../locked.zip deflated.xml"),
+                  0);
+    }
+
+    int Read(const std::string& archive, const std::string& entry, const std::string& password,
+             std::string* bytes = nullptr) {
+        KCResource resource(entry);
+        resource.group = archive;
+        resource.password = password;
+        const int rc = files_->ReadResource(resource);
+        if (rc == 1 && bytes != nullptr) *bytes = Bytes(resource);
+        if (rc != 1) {
+            EXPECT_EQ(resource.kind, RK_NONE);
+            EXPECT_EQ(resource.payload, nullptr);
+        }
+        return rc;
+    }
+};
+
+TEST_F(ZipTest, StoredAndDeflatedEntriesCarryNoTerminator) {
+    std::string bytes;
+    ASSERT_EQ(Read("plain.zip", "stored.xml", "", &bytes), 1);
+    EXPECT_EQ(bytes, "<stored/>");
+    ASSERT_EQ(Read("plain.zip", "deflated.xml", "", &bytes), 1);
+    EXPECT_EQ(bytes, SampleText(20000));
+    ASSERT_EQ(Read("plain.zip", "sub/inner.txt", "", &bytes), 1);
+    EXPECT_EQ(bytes, "inner");
+}
+
+TEST_F(ZipTest, MissingEntryOrArchive) {
+    EXPECT_EQ(Read("plain.zip", "absent.xml", ""), -108);
+    EXPECT_EQ(Read("plain.zip", "Stored.xml", ""), -108);  // names are case-exact
+    EXPECT_EQ(Read("none.zip", "stored.xml", ""), -1);
+    EXPECT_EQ(Read("src/stored.xml", "stored.xml", ""), -1);  // a file that is no archive
+    KCResource nameless("");
+    nameless.group = "plain.zip";
+    EXPECT_EQ(files_->ReadResource(nameless), 1);
+    EXPECT_EQ(nameless.payload, nullptr);
+}
+
+TEST_F(ZipTest, EncryptedEntries) {
+    std::string bytes;
+    ASSERT_EQ(Read("locked.zip", "stored.xml", "secret", &bytes), 1);
+    EXPECT_EQ(bytes, "<stored/>");
+    ASSERT_EQ(Read("locked.zip", "deflated.xml", "secret", &bytes), 1);
+    EXPECT_EQ(bytes, SampleText(20000));
+    for (const char* wrong : {"Secret", "", "x"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_EQ(Read("locked.zip", "stored.xml", wrong), -109);
+        EXPECT_EQ(Read("locked.zip", "deflated.xml", wrong), -109);
+    }
+}
+
+TEST_F(ZipTest, PlainEntriesReadWhileAPasswordIsSet) {
+    std::string bytes;
+    ASSERT_EQ(Read("plain.zip", "stored.xml", "secret", &bytes), 1);
+    EXPECT_EQ(bytes, "<stored/>");
+    ASSERT_EQ(Read("plain.zip", "deflated.xml", "secret", &bytes), 1);
+    EXPECT_EQ(bytes, SampleText(20000));
+}
+
+TEST_F(ZipTest, DamagedEntryFailsItsChecksum) {
+    std::string bytes = ReadBack("plain.zip");
+    const size_t at = bytes.find("<stored/>");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = 'S';
+    Write("plain.zip", bytes);
+    EXPECT_EQ(Read("plain.zip", "stored.xml", ""), -109);
+}
+
+TEST_F(ZipTest, TruncatedArchiveNeverCrashes) {
+    const std::string whole = ReadBack("plain.zip");
+    for (size_t cut = 0; cut < whole.size(); cut += 97) {
+        Write("cut.zip", whole.substr(0, cut));
+        for (const char* entry : {"stored.xml", "deflated.xml", "sub/inner.txt"}) {
+            const int rc = Read("cut.zip", entry, "");
+            EXPECT_TRUE(rc == -1 || rc == -108 || rc == -109) << cut << " " << entry << " " << rc;
+        }
+        std::vector<std::string> list;
+        KCFileSystem::ListZip(res_ + "cut.zip", list);
+    }
+}
+
+TEST_F(ZipTest, LyingSizeFieldIsRefusedBeforeAllocating) {
+    std::string bytes = ReadBack("plain.zip");
+    // Every "uncompressed size" field of stored.xml (local and central header) says 2 GiB.
+    const char name[] = "stored.xml";
+    for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+        const bool central = at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0;
+        const bool local = at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0;
+        const size_t field = central ? at - 46 + 24 : local ? at - 30 + 22 : std::string::npos;
+        if (field == std::string::npos) continue;
+        const char huge[4] = {0, 0, 0, char(0x80)};
+        bytes.replace(field, 4, huge, 4);
+    }
+    Write("plain.zip", bytes);
+    EXPECT_EQ(Read("plain.zip", "stored.xml", ""), -109);
+}
+
+}  // namespace
+}  // namespace KAV::test
