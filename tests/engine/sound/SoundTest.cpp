@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "SoundFixture.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundLock.h"
+
+using namespace soundtest;
+using KAV::KCSound;
+
+namespace {
+
+// Plays the sound once and waits (bounded) for it to end by itself.
+bool PlayToEnd(KCSound* sound, double limit) {
+    sound->Play();
+    if (!sound->IsPlaying()) return false;
+    return WaitFor([&] { return !sound->IsPlaying(); }, limit);
+}
+
+struct PlayCase {
+    const char* label;
+    int channels;
+    double seconds;
+    bool whole;
+};
+
+class SoundPlay : public SoundTest, public ::testing::WithParamInterface<PlayCase> {};
+
+}  // namespace
+
+// Stereo 0.8 s is three 48000-byte chunks, the last one short: the stream has to refill,
+// and its last chunk has to be heard before it stops. Mono 0.3 s fits one chunk.
+INSTANTIATE_TEST_SUITE_P(Sounds, SoundPlay,
+                         ::testing::Values(PlayCase{"StreamedStereoThreeChunks", 2, 0.8, false},
+                                           PlayCase{"StreamedMonoOneChunk", 1, 0.3, false},
+                                           PlayCase{"WholeStereo", 2, 0.6, true},
+                                           PlayCase{"WholeMono", 1, 0.3, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(SoundPlay, PlaysToItsEndTwiceFromTheStart) {
+    const PlayCase& c = GetParam();
+    KCSound* sound = Create(MakeOgg("tone.ogg", c.channels, "synth " + std::to_string(c.seconds) + " sine 440 vol 0.5"),
+                            c.whole);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->IsWhole(), c.whole);
+    EXPECT_NEAR(sound->GetLength(), c.seconds, 0.01);
+
+    ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "never ended";
+    EXPECT_FALSE(sound->HasSource());
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+    KAV::platform::SleepMilliseconds(150);
+    ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "second play never ended";
+    CloseDevice();
+
+    std::vector<Stretch> runs = ReadStretches();
+    ASSERT_EQ(runs.size(), 2u) << "each play is one unbroken stretch of sound";
+    for (const Stretch& run : runs) EXPECT_NEAR(run.length, c.seconds, 0.02);
+}
+
+TEST_F(SoundTest, UndecodableBytesMakeNoSound) {
+    std::vector<unsigned char> garbage(5000, 0x5a);
+    EXPECT_EQ(Create(garbage, false), nullptr);
+    EXPECT_EQ(Create(garbage, true), nullptr);
+    std::vector<unsigned char> ogg = MakeOgg("cut.ogg", 1, "synth 0.3 sine 440");
+    ogg.resize(40);  // headers cut off
+    EXPECT_EQ(Create(ogg, false), nullptr);
+    EXPECT_EQ(device.GetSoundCount(), 0u);
+}
+
+TEST_F(SoundTest, SeventeenthSoundWaitsForAFreeSource) {
+    // Sixteen silent sounds hold every source; the seventeenth is a tone.
+    std::vector<unsigned char> quiet = MakeOgg("quiet.ogg", 2, "synth 2.0 sine 440 vol 0");
+    std::vector<KCSound*> holders;
+    for (int i = 0; i < KCSound::kMaxSources; ++i) {
+        holders.push_back(Create(quiet, i % 2 == 0));
+        ASSERT_NE(holders.back(), nullptr);
+        holders.back()->Play();
+        ASSERT_TRUE(holders.back()->IsPlaying());
+    }
+    EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources);
+    KCSound* tone = Create(MakeOgg("tone.ogg", 1, "synth 0.3 sine 440 vol 0.5"), false);
+    ASSERT_NE(tone, nullptr);
+    EXPECT_FALSE(tone->Play());
+    EXPECT_FALSE(tone->IsPlaying());
+    EXPECT_FALSE(tone->HasSource());
+    KAV::platform::SleepMilliseconds(200);  // it must stay silent meanwhile
+
+    holders[3]->Stop();
+    EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources - 1);
+    ASSERT_TRUE(PlayToEnd(tone, 2.0));
+    for (KCSound* holder : holders) holder->Stop();
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+    CloseDevice();
+
+    std::vector<Stretch> runs = ReadStretches();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].start, 0.15) << "the tone sounded while every source was taken";
+    EXPECT_NEAR(runs[0].length, 0.3, 0.02);
+}
+
+TEST_F(SoundTest, StopRewindsAndFreesTheSource) {
+    KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 0.8 sine 440 vol 0.5"), false);
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    KAV::platform::SleepMilliseconds(300);
+    sound->Stop();
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+    KAV::platform::SleepMilliseconds(150);
+    ASSERT_TRUE(PlayToEnd(sound, 2.0));
+    CloseDevice();
+    std::vector<Stretch> runs = ReadStretches();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(runs[0].length, 0.3, 0.04);
+    EXPECT_NEAR(runs[1].length, 0.8, 0.02) << "the second play starts from the beginning";
+}
