@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "engine/resources/Repository.h"
+#include "engine/resources/Resource.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLock.h"
 
@@ -24,11 +26,30 @@ void KCSoundGroup::LoadXml(const pugi::xml_node& group) {
 }
 
 void KCSoundGroup::Acquire() {
-    // Filled in with the repository.
+    if (!gRepository) return;
+    for (auto& entry : mSounds) {
+        KSSoundDef* def = entry.second.get();
+        if (def->sound) continue;
+        KCResource* resource = gRepository->Find(def->path);
+        if (!resource) continue;
+        KCSound* sound = (resource->loaded && resource->kind == RK_SOUND) ? static_cast<KCSound*>(resource->payload)
+                                                                          : resource->GetSound(def->streamed != 0);
+        if (!sound) continue;
+        ++resource->refCount;
+        def->sound = sound;
+    }
 }
 
 void KCSoundGroup::Release() {
-    for (auto& entry : mSounds) entry.second->sound = nullptr;
+    for (auto& entry : mSounds) {
+        KSSoundDef* def = entry.second.get();
+        if (!def->sound) continue;
+        if (KCResource* resource = gRepository ? gRepository->FindByObject(def->sound) : nullptr;
+            resource && resource->refCount > 0) {
+            --resource->refCount;
+        }
+        def->sound = nullptr;
+    }
 }
 
 void KCSoundGroup::SetVolume(float volume) {

@@ -62,9 +62,10 @@ std::string OutputPath() {
     return WorkDir() + "/out.wav";
 }
 
-std::vector<unsigned char> MakeOgg(const std::string& name, int channels, const std::string& effects) {
+std::vector<unsigned char> MakeOgg(const std::string& name, int channels, const std::string& effects,
+                                   const std::string& format) {
     std::string path = WorkDir() + "/" + name;
-    std::string command = "sox -q -n -r " + std::to_string(kRate) + " -c " + std::to_string(channels) + " '" +
+    std::string command = "sox -q -n -r " + std::to_string(kRate) + " -c " + std::to_string(channels) + " " + format + " '" +
                           path + "' " + effects;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(path, std::ios::binary);

@@ -24,7 +24,9 @@ std::string OutputPath();
 
 // Makes an Ogg Vorbis file with sox and returns its bytes. `effects` are sox arguments
 // after the output name, e.g. "synth 0.5 sine 440".
-std::vector<unsigned char> MakeOgg(const std::string& name, int channels, const std::string& effects);
+// `format` are sox output options, e.g. "-C 10" for a high bit rate.
+std::vector<unsigned char> MakeOgg(const std::string& name, int channels, const std::string& effects,
+                                   const std::string& format = "");
 
 // A stretch of output above the silence threshold, in seconds of output.
 struct Stretch {

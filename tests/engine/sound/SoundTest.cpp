@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <ostream>
+
 #include "SoundFixture.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLock.h"
@@ -22,6 +26,10 @@ struct PlayCase {
     double seconds;
     bool whole;
 };
+
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SoundPlay : public SoundTest, public ::testing::WithParamInterface<PlayCase> {};
 
@@ -112,4 +120,26 @@ TEST_F(SoundTest, StopRewindsAndFreesTheSource) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_NEAR(runs[0].length, 0.3, 0.04);
     EXPECT_NEAR(runs[1].length, 0.8, 0.02) << "the second play starts from the beginning";
+}
+
+// A damaged page in the middle of a stream is a hole: playing skips it and goes on to
+// the end, which frees the source (the playlist waits for exactly that).
+TEST_F(SoundTest, DecodingHoleSkipsOn) {
+    // Noise: it fills many pages.
+    std::vector<unsigned char> ogg = MakeOgg("noise.ogg", 2, "synth 0.8 whitenoise vol 0.5", "-C 10");
+    std::vector<size_t> pages;
+    for (size_t i = 0; i + 4 <= ogg.size(); ++i) {
+        if (std::memcmp(&ogg[i], "OggS", 4) == 0) pages.push_back(i);
+    }
+    ASSERT_GE(pages.size(), 6u);
+    size_t page = pages[pages.size() / 2];
+    for (size_t i = page + 40; i < page + 60 && i < ogg.size(); ++i) ogg[i] ^= 0xa5;  // checksum now fails
+
+    KCSound* sound = Create(ogg, false);
+    ASSERT_NE(sound, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PlayToEnd(sound, 2.0)) << "a hole left the sound holding its source";
+    double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(played, 0.55) << "it stopped at the hole";
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
 }
