@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "engine/runtime/FrameTimer.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLock.h"
 
@@ -50,6 +51,10 @@ void KCSoundLibrary::Update(float frameDelta) {
     for (auto& entry : mGroups) {
         if (entry.second->IsPlaylist()) entry.second->PlaylistNext();
     }
+}
+
+void KCSoundLibrary::Update() {
+    Update(gFrameDelta);
 }
 
 void KCSoundLibrary::Clear() {

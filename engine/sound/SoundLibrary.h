@@ -34,6 +34,8 @@ public:
     // Once per frame: with the playlist service on, every `interval` seconds the groups
     // running a playlist move on (see KCSoundGroup::PlaylistNext).
     void Update(float frameDelta);
+    // The same with the engine's frame delta.
+    void Update();
 
     void SetPlaylistService(bool on) { mPlaylistService = on ? 1 : 0; }
     bool GetPlaylistService() const { return mPlaylistService != 0; }

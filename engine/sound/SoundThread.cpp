@@ -21,7 +21,7 @@ int SoundStreamThread(void*) {
         last = now;
         // The device pointer only changes while this thread is not running.
         if (KCSoundDevice* device = gSoundDevice; device && device->IsOpen()) device->UpdateSounds(elapsed);
-        platform::SleepMilliseconds(10);
+        platform::SleepSystemMilliseconds(10);
     }
     return -113;
 }

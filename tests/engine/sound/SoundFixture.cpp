@@ -130,7 +130,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        KAV::platform::SleepMilliseconds(2);
+        KAV::platform::SleepSystemMilliseconds(2);
     }
     return true;
 }
@@ -149,7 +149,7 @@ void SoundTest::CloseDevice() {
     KAV::RequestSoundStreamThreadStop();
     thread.join();
     // Some silence after the last sound, then the file is finished by closing the device.
-    KAV::platform::SleepMilliseconds(80);
+    KAV::platform::SleepSystemMilliseconds(80);
     for (KAV::KCSound* sound : sounds) device.DestroySound(sound);
     sounds.clear();
     device.Destroy();

@@ -68,7 +68,7 @@ protected:
     bool RunPlaylist(const std::function<bool()>& done, double seconds) {
         return WaitFor([&] {
             library.Update(0.01f);
-            KAV::platform::SleepMilliseconds(8);
+            KAV::platform::SleepSystemMilliseconds(8);
             return done();
         }, seconds);
     }
@@ -192,7 +192,7 @@ TEST_F(LibraryTest, PlaySoundRestartsAPlayingEffect) {
     ASSERT_NE(ping, nullptr);
     ASSERT_EQ(library.PlaySound("ping"), 1);
     EXPECT_TRUE(ping->IsPlaying());
-    KAV::platform::SleepMilliseconds(200);
+    KAV::platform::SleepSystemMilliseconds(200);
     ASSERT_EQ(library.PlaySound("ping"), 1);
     ASSERT_TRUE(WaitFor([&] { return !ping->IsPlaying(); }, 2.0));
     CloseDevice();
@@ -296,7 +296,7 @@ TEST_F(LibraryTest, MainThreadCallsCauseNoStrayStop) {
         sounds->SetVolume(volume);
         music->PlaylistNext();
         if (i % 50 == 0) library.PlaySound("blip");
-        if (i % 100 == 0) KAV::platform::SleepMilliseconds(1);
+        if (i % 100 == 0) KAV::platform::SleepSystemMilliseconds(1);
         bool all = true;
         for (size_t s = 0; s < playing.size(); ++s) {
             if (ended[s] == 0.0 && !playing[s]->IsPlaying()) {

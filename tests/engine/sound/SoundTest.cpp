@@ -55,7 +55,7 @@ TEST_P(SoundPlay, PlaysToItsEndTwiceFromTheStart) {
     ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "never ended";
     EXPECT_FALSE(sound->HasSource());
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
-    KAV::platform::SleepMilliseconds(150);
+    KAV::platform::SleepSystemMilliseconds(150);
     ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "second play never ended";
     CloseDevice();
 
@@ -90,7 +90,7 @@ TEST_F(SoundTest, SeventeenthSoundWaitsForAFreeSource) {
     EXPECT_FALSE(tone->Play());
     EXPECT_FALSE(tone->IsPlaying());
     EXPECT_FALSE(tone->HasSource());
-    KAV::platform::SleepMilliseconds(200);  // it must stay silent meanwhile
+    KAV::platform::SleepSystemMilliseconds(200);  // it must stay silent meanwhile
 
     holders[3]->Stop();
     EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources - 1);
@@ -109,11 +109,11 @@ TEST_F(SoundTest, StopRewindsAndFreesTheSource) {
     KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 0.8 sine 440 vol 0.5"), false);
     ASSERT_NE(sound, nullptr);
     sound->Play();
-    KAV::platform::SleepMilliseconds(300);
+    KAV::platform::SleepSystemMilliseconds(300);
     sound->Stop();
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
-    KAV::platform::SleepMilliseconds(150);
+    KAV::platform::SleepSystemMilliseconds(150);
     ASSERT_TRUE(PlayToEnd(sound, 2.0));
     CloseDevice();
     std::vector<Stretch> runs = ReadStretches();
