@@ -13,6 +13,7 @@
 #include "engine/resources/DataFile.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ZipArchive.h"
+#include "engine/runtime/Delegates.h"
 #include "engine/runtime/TextConvert.h"
 
 namespace fs = std::filesystem;
@@ -177,8 +178,6 @@ int KCFileSystem::ReadFromZip(KCResource& resource, const std::string& archive) 
     return 1;
 }
 
-void KCFileSystem::FireResourceError() {
-    // Seam: fires slot 1 (OnResourceError) of the engine's delegate table once it exists.
-}
+void KCFileSystem::FireResourceError() { FireDelegate(OnResourceError); }
 
 }  // namespace KAV

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/render/Render.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundDevice.h"
@@ -10,10 +11,15 @@ namespace KAV {
 
 namespace {
 
-// Seam to the renderer's textures.
-KSTextureRecord* DefaultTexture() { return nullptr; }
-KSTextureRecord* TextureFromMemory(const uint8_t* bytes, uint32_t size) { return DefaultTexture(); }
-void FreeTextureRecord(KSTextureRecord* texture) {}
+KSTextureRecord* DefaultTexture() { return gRender != nullptr ? gRender->defaultTexture : nullptr; }
+
+KSTextureRecord* TextureFromMemory(const uint8_t* bytes, uint32_t size) {
+    return gRender->LoadTextureFromMemory(bytes, size);
+}
+
+void FreeTextureRecord(KSTextureRecord* texture) {
+    if (gRender != nullptr) gRender->FreeTexture(texture);
+}
 
 KCSound* CreateSoundFrom(const uint8_t* bytes, uint32_t size, bool whole) {
     return gSoundDevice != nullptr ? gSoundDevice->CreateSound(bytes, size, whole) : nullptr;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "ResourceFixture.h"
+#include "engine/runtime/Delegates.h"
 
 namespace KAV::test {
 namespace {
@@ -43,6 +44,28 @@ TEST_F(RepositoryTest, LoadRepositoryDispatch) {
     Write("empty.zip", "");
     EXPECT_EQ(LoadRepository("empty.zip"), -1);
     EXPECT_TRUE(repo_->groups.empty());
+}
+
+int gErrorCount = 0;
+
+TEST_F(RepositoryTest, ResourceErrorSlotFires) {
+    InstallDelegate(OnResourceError, [](intptr_t) { return ++gErrorCount; });
+    gErrorCount = 0;
+    EXPECT_EQ(repo_->LoadMain(), 0);  // nothing listed: not fired
+    EXPECT_EQ(gErrorCount, 0);
+    Write("a.xml", "<a/>");
+    EXPECT_EQ(repo_->LoadMain(), 1);
+    EXPECT_EQ(gErrorCount, 1);
+    // A start-up directory without a resources folder.
+    std::filesystem::create_directories(root_ + "/elsewhere");
+    std::filesystem::current_path(root_ + "/elsewhere");
+    KCFileSystem::Shutdown();
+    files_ = KCFileSystem::Get();
+    EXPECT_EQ(gErrorCount, 2);
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/elsewhere/Resources"));
+    KCFileSystem::Get();
+    EXPECT_EQ(gErrorCount, 2);
+    SetDelegate(OnResourceError, nullptr);
 }
 
 TEST_F(RepositoryTest, FindResolvesGroupEntryNames) {
