@@ -9,6 +9,8 @@ struct KSCommandLineOption {
     std::string name;   // without its dash
     std::string value;  // empty for a flag
     bool flag = false;  // stored as the boolean true
+
+    bool operator==(const KSCommandLineOption&) const = default;
 };
 
 // The options in the order they are stored: an option followed by another option is

@@ -1,0 +1,172 @@
+#include "engine/runtime/MessagePump.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/AppWindow.h"
+#include "engine/runtime/Delegates.h"
+#include "engine/runtime/Input.h"
+#include "support/EngineFixture.h"
+
+namespace KAV {
+namespace {
+
+struct Call {
+    int slot;
+    intptr_t argument;
+    std::wstring typed;  // what the input held when the delegate fired
+    int state;           // the key's state then
+};
+std::vector<Call> gCalls;
+
+template <int Slot>
+int Record(intptr_t argument) {
+    const int code = (argument >= 0 && argument < 256) ? int(argument) : 0;
+    gCalls.push_back({Slot, argument, gInput->typed, gInput->keys[code]});
+    return 1;
+}
+
+class MessagePumpTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        gCalls.clear();
+        InstallDelegate(EngineDelegate::OnKeyDown, &Record<OnKeyDown>);
+        InstallDelegate(EngineDelegate::OnKeyUp, &Record<OnKeyUp>);
+        InstallDelegate(EngineDelegate::OnMouseMove, &Record<OnMouseMove>);
+        InstallDelegate(EngineDelegate::OnClose, &Record<OnClose>);
+        InstallDelegate(EngineDelegate::OnFocusLost, &Record<OnFocusLost>);
+        InstallDelegate(EngineDelegate::OnFocusGained, &Record<OnFocusGained>);
+    }
+    // Only what the test pushed: the window system may add moves and focus changes.
+    static std::vector<Call> CallsOf(int slot) {
+        std::vector<Call> out;
+        for (const Call& c : gCalls) {
+            if (c.slot == slot) out.push_back(c);
+        }
+        return out;
+    }
+    static void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void PushText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+    static void PushButton(Uint32 type, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(MessagePumpTest, TypedCharacterIsReadyWhenOnKeyDownFires) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_1, KMOD_LSHIFT);
+    PushText("!");
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_MINUS, KMOD_RSHIFT);
+    PushText("_");
+    PumpMessages();
+    const auto downs = CallsOf(OnKeyDown);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].argument, 49);
+    EXPECT_EQ(downs[0].typed, L"!");
+    EXPECT_EQ(downs[0].state, 1);
+    EXPECT_EQ(downs[1].argument, 189);
+    EXPECT_EQ(downs[1].typed, L"_");
+    EXPECT_EQ(gInput->keys[kCaseKey], 1);  // Shift without Caps Lock
+    EXPECT_EQ(gInput->lastKey, 189);
+}
+
+TEST_F(MessagePumpTest, FastTapWithinOneStepIsPressedAgain) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    PumpMessages();
+    EXPECT_EQ(gInput->keys[32], 1);
+    const auto ups = CallsOf(OnKeyUp);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].argument, 32);
+    EXPECT_EQ(ups[0].state, 255);
+
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    PumpMessages();
+    EXPECT_EQ(gInput->keys[32], 255);
+    gInput->UpdateKeys();
+    EXPECT_EQ(gInput->keys[32], 0);
+}
+
+TEST_F(MessagePumpTest, CapsLockReleaseKeepsTheCase) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_CAPS);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_CAPSLOCK);
+    PumpMessages();
+    EXPECT_EQ(gInput->keys[kCaseKey], 1);
+}
+
+TEST_F(MessagePumpTest, MouseButtonsAreKeysOneTwoAndFour) {
+    struct Row {
+        Uint8 sdlButton;
+        int code;
+    } rows[] = {{SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}};
+    for (const Row& row : rows) {
+        gCalls.clear();
+        PushButton(SDL_MOUSEBUTTONDOWN, row.sdlButton);
+        PumpMessages();
+        ASSERT_EQ(CallsOf(OnKeyDown).size(), 1u);
+        EXPECT_EQ(CallsOf(OnKeyDown)[0].argument, row.code);
+        EXPECT_EQ(gInput->keys[row.code], 1);
+        EXPECT_EQ(gInput->lastKey, row.code);
+        gInput->UpdateKeys();
+        EXPECT_EQ(gInput->keys[row.code], 2);
+        PushButton(SDL_MOUSEBUTTONUP, row.sdlButton);
+        PumpMessages();
+        ASSERT_EQ(CallsOf(OnKeyUp).size(), 1u);
+        EXPECT_EQ(CallsOf(OnKeyUp)[0].argument, row.code);
+        EXPECT_EQ(gInput->keys[row.code], 255);
+    }
+}
+
+TEST_F(MessagePumpTest, MouseMoveIsStoredInLogicalPixelsBeforeTheDelegate) {
+    gAppWindow->fullscreen = 1;  // the record only: the window itself stays as it is
+    gAppWindow->keepAspect = 1;
+    gDesktopWidth = 1920;
+    gDesktopHeight = 1080;
+    gAppWindow->UpdateMouseMapping();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 1680;
+    e.motion.y = 1080;
+    SDL_PushEvent(&e);
+    PumpMessages();
+    gAppWindow->fullscreen = 0;
+    EXPECT_FALSE(CallsOf(OnMouseMove).empty());
+    EXPECT_EQ(gInput->mouse.x, 1024);
+    EXPECT_EQ(gInput->mouse.y, 768);
+}
+
+TEST_F(MessagePumpTest, CloseAndFocusGoToTheirDelegates) {
+    for (Uint8 w : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_CLOSE}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = w;
+        SDL_PushEvent(&e);
+    }
+    PumpMessages();
+    EXPECT_GE(CallsOf(OnFocusLost).size(), 1u);
+    EXPECT_GE(CallsOf(OnFocusGained).size(), 1u);
+    EXPECT_EQ(CallsOf(OnClose).size(), 1u);
+    EXPECT_NE(gAppWindow->GetWindow(), nullptr);  // a close request leaves the window
+}
+
+}  // namespace
+}  // namespace KAV
