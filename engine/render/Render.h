@@ -126,7 +126,7 @@ struct KSDrawCall {
 class KCRender {
 public:
     static constexpr int kVertexCapacity = 8192;
-    static constexpr int kIndexCapacity = kVertexCapacity * 6 - 12;  // 24570
+    static constexpr int kIndexCapacity = (kVertexCapacity * 6 - 12) / 2;  // 24570 16-bit indices
     static constexpr int kPointCapacity = 4096;
     static constexpr int kPointGroup = 512;
 
