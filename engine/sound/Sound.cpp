@@ -175,7 +175,6 @@ int KCSound::RefillAndQueue(unsigned buffer) {
 }
 
 bool KCSound::Play() {
-    if (!mContext) return false;
     std::lock_guard<std::recursive_mutex> guard(gSoundLock);
     if (!mContext || !mDecoder) return false;
     if (mPlaying) return true;
@@ -227,9 +226,8 @@ bool KCSound::Play() {
 }
 
 void KCSound::Stop() {
-    if (!mContext || !mSource) return;
     std::lock_guard<std::recursive_mutex> guard(gSoundLock);
-    if (!mSource) return;
+    if (!mContext || !mSource) return;
     if (mDecoder) ov_pcm_seek(mDecoder, 0);
     alSourceStop(mSource);
     ALuint source = mSource;
@@ -246,9 +244,8 @@ void KCSound::Stop() {
 }
 
 void KCSound::Update(float elapsed) {
-    if (!mContext || !mSource || !mPlaying) return;
     std::lock_guard<std::recursive_mutex> guard(gSoundLock);
-    if (!mSource || !mPlaying) return;
+    if (!mContext || !mSource || !mPlaying) return;
     alGetError();
     ALint state = AL_STOPPED;
     if (mWhole) {

@@ -79,9 +79,9 @@ int KCSoundDevice::DestroySound(KCSound* sound) {
 }
 
 void KCSoundDevice::UpdateSounds(float elapsed) {
-    if (!mDevice) return;
     std::unique_lock<std::recursive_mutex> guard(gSoundLock, std::try_to_lock);
     if (!guard.owns_lock()) guard.lock();
+    if (!mDevice) return;
     // An Update may not add or remove sounds, but the size is re-read each time anyway.
     for (size_t i = 0; i < mSounds.size(); ++i) mSounds[i]->Update(elapsed);
 }

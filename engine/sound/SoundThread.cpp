@@ -20,7 +20,7 @@ int SoundStreamThread(void*) {
         float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         // The device pointer only changes while this thread is not running.
-        if (KCSoundDevice* device = gSoundDevice; device && device->IsOpen()) device->UpdateSounds(elapsed);
+        if (KCSoundDevice* device = gSoundDevice) device->UpdateSounds(elapsed);
         platform::SleepSystemMilliseconds(10);
     }
     return -113;
