@@ -21,9 +21,13 @@ constexpr unsigned kEncryptionHeader = 12;
 unzFile Zip(void* handle) { return static_cast<unzFile>(handle); }
 
 bool CurrentInfo(unzFile zip, unz_file_info64& info, std::string* name) {
-    char buffer[65536];
-    if (unzGetCurrentFileInfo64(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (name != nullptr) name->assign(buffer, strnlen(buffer, std::min<size_t>(info.size_filename, sizeof(buffer) - 1)));
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (name == nullptr) return true;
+    // Names are at most 65535 bytes (a 16-bit field); one byte more for the terminator.
+    std::string buffer(size_t(info.size_filename) + 1, '\0');
+    if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), uLong(buffer.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name->assign(buffer.c_str());
     return true;
 }
 
