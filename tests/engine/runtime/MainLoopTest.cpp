@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
 
 #include "engine/objects/PropertyMap.h"
 #include "engine/render/Render.h"
@@ -275,6 +278,34 @@ TEST_F(MainLoopTest, SetScreenModeGoesToTheFixedLogicalSize) {
     EXPECT_EQ(gAppWindow->keepAspect, 1);
     EXPECT_EQ(gAppWindow->width, 1024);
     EXPECT_EQ(gAppWindow->fullscreen, 0);
+}
+
+TEST(MainLoop, ReleaseResourceByObjectDropsOneReferenceOfTexturesAndXmlOnly) {
+    gRepository = new KCRepository;
+    auto* document = new pugi::xml_document;
+    int soundStandIn = 0;
+    auto xml = std::make_unique<KCResource>("a.xml");
+    xml->payload = document;
+    xml->kind = RK_XML;
+    xml->refCount = 2;
+    auto sound = std::make_unique<KCResource>("b.ogg");
+    sound->payload = &soundStandIn;
+    sound->kind = RK_SOUND;
+    sound->refCount = 2;
+    KCResource* xmlRecord = xml.get();
+    KCResource* soundRecord = sound.get();
+    gRepository->main["a.xml"] = std::move(xml);
+    gRepository->main["b.ogg"] = std::move(sound);
+
+    EXPECT_EQ(ReleaseResourceByObject(reinterpret_cast<intptr_t>(document)), 0);
+    EXPECT_EQ(xmlRecord->refCount, 1);
+    ReleaseResourceByObject(reinterpret_cast<intptr_t>(&soundStandIn));
+    EXPECT_EQ(soundRecord->refCount, 2);
+    int stranger = 0;
+    EXPECT_EQ(ReleaseResourceByObject(reinterpret_cast<intptr_t>(&stranger)), 0);
+    soundRecord->payload = nullptr;  // not the repository's to free
+    delete gRepository;
+    gRepository = nullptr;
 }
 
 }  // namespace
