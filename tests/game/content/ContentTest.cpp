@@ -1,0 +1,380 @@
+// Checks of the built Resources folder: the layout the game reads, every XML file in the form
+// its reader expects, every picture, sound and font decodable and plausible.
+#include "ContentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::LoadXml;
+using content::ReadResource;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::map<std::string, std::string> ReadParams(pugi::xml_node parent) {
+  std::map<std::string, std::string> out;
+  for (pugi::xml_node c : parent.children()) out[c.attribute("key").value()] = c.attribute("value").value();
+  return out;
+}
+
+TEST(ContentLayout, EveryBuiltFileExistsAndIsNamedWithoutBlanks) {
+  auto files = content::Manifest();
+  ASSERT_FALSE(files.empty()) << "the content manifest is missing: is the content target built?";
+  for (const auto& f : files) {
+    EXPECT_TRUE(fs::is_regular_file(content::ResourcesDir() + "/" + f)) << f;
+    EXPECT_EQ(f.find(' '), std::string::npos) << f;
+  }
+}
+
+TEST(ContentLayout, FilesTheGameOpensByNameArePresent) {
+  const char* required[] = {
+      "game.xml",
+      "data data.xml",
+      "data/en strings.xml",
+      "data/ru strings.xml",
+      "data/share/main/other sound.xml",
+      "data/share/main/other gCursor.xml",
+      "data/share/main/other editions.xml",
+      "data/share/main/other screen_loading.xml",
+      "data/share/font fonts.xml",
+      "data/share/image/gui icon.png",
+      "data/share/image/gui cursor.png",
+  };
+  for (const char* name : required) EXPECT_TRUE(ReadResource(name).has_value()) << name;
+}
+
+TEST(ContentXml, EveryXmlFileParses) {
+  int count = 0;
+  for (const auto& f : content::Manifest()) {
+    if (!EndsWith(f, ".xml")) continue;
+    pugi::xml_document doc;
+    auto result = doc.load_file((content::ResourcesDir() + "/" + f).c_str());
+    EXPECT_TRUE(result) << f << ": " << result.description();
+    EXPECT_TRUE(doc.document_element()) << f;
+    ++count;
+  }
+  EXPECT_GT(count, 10);
+}
+
+TEST(ContentSettings, GameXmlHoldsTheKeysTheGameReads) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(LoadXml("game.xml", doc));
+  EXPECT_STREQ(doc.document_element().name(), "game");
+  auto params = ReadParams(doc.document_element());
+  for (const char* key : {"lang", "edition", "fullscreen", "company", "product"})
+    EXPECT_TRUE(params.count(key)) << key;
+  EXPECT_TRUE(fs::is_directory(content::ResourcesDir() + "/data/" + params["lang"])) << params["lang"];
+  // The save folder is made of these two.
+  for (const char* key : {"company", "product"}) {
+    EXPECT_FALSE(params[key].empty());
+    EXPECT_EQ(params[key].find_first_of("/\\ "), std::string::npos);
+  }
+}
+
+TEST(ContentSettings, EditionCascadeReachesTheChosenEditionWithEveryKey) {
+  pugi::xml_document game, editions;
+  ASSERT_TRUE(LoadXml("game.xml", game));
+  ASSERT_TRUE(LoadXml("data/share/main/other editions.xml", editions));
+  const std::string edition = ReadParams(game.document_element())["edition"];
+  std::map<std::string, std::string> merged;
+  bool matched = false;
+  for (pugi::xml_node entry : editions.document_element().children()) {
+    for (auto& [k, v] : ReadParams(entry)) merged[k] = v;
+    if (merged["type"] == edition) {
+      matched = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(matched) << "no edition entry has type " << edition;
+  const char* keys[] = {"type", "gameplay", "platform", "player", "pack_item", "trophies", "inapp", "ad",
+                        "tutorial_postfix", "store", "leaderboard", "scenes", "gameplay_ad", "heart", "free",
+                        "default_player", "unlock_pack_immediately", "pack_logic_stars", "run_if_url_lost",
+                        "url_file", "run_if_exe_lost", "exe_file"};
+  for (const char* key : keys) EXPECT_TRUE(merged.count(key)) << key;
+  // A desktop edition: the platform letter is none of O, I, A (which would take the system language).
+  ASSERT_FALSE(merged["platform"].empty());
+  EXPECT_EQ(std::string("OoIiAa").find(merged["platform"][0]), std::string::npos);
+  // Nothing is opened at exit and no file is demanded at start-up.
+  EXPECT_EQ(merged["url_file"], "");
+  EXPECT_EQ(merged["exe_file"], "");
+
+  pugi::xml_document gameplay;
+  ASSERT_TRUE(LoadXml(merged["gameplay"], gameplay)) << merged["gameplay"];
+  auto gp = ReadParams(gameplay.document_element());
+  pugi::xml_document settings;
+  ASSERT_TRUE(LoadXml(gp["settings"], settings)) << gp["settings"];
+  for (const char* a : {"sunime_one", "sunime_bonus", "max_hints"})
+    EXPECT_FALSE(settings.document_element().attribute(a).empty()) << a;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadStrings(const std::string& lang) {
+  pugi::xml_document doc;
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!LoadXml("data/" + lang + " strings.xml", doc)) return rows;
+  pugi::xml_node table = doc.child("Workbook").child("Worksheet").child("Table");
+  for (pugi::xml_node row = table.child("Row"); row; row = row.next_sibling()) {
+    pugi::xml_node key = row.first_child(), text = key.next_sibling();
+    rows.push_back({key.first_child().child_value(), text.first_child().child_value()});
+  }
+  return rows;
+}
+
+TEST(ContentStrings, EveryLanguageHasTheSameUniqueKeysAndNoEmptyText) {
+  std::vector<std::string> langs;
+  for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/data"))
+    if (e.is_directory() && e.path().filename() != "share") langs.push_back(e.path().filename());
+  std::sort(langs.begin(), langs.end());
+  ASSERT_GE(langs.size(), 2u);
+  std::set<std::string> first;
+  for (const auto& lang : langs) {
+    auto rows = ReadStrings(lang);
+    ASSERT_FALSE(rows.empty()) << lang;
+    std::set<std::string> keys;
+    for (const auto& [k, t] : rows) {
+      EXPECT_TRUE(keys.insert(k).second) << lang << ": repeated key " << k;
+      EXPECT_FALSE(t.empty()) << lang << ": " << k;
+    }
+    for (const char* k : {"window_title", "m_notification_health"}) EXPECT_TRUE(keys.count(k)) << lang << " " << k;
+    if (first.empty()) first = keys;
+    else EXPECT_EQ(keys, first) << lang;
+  }
+}
+
+struct SoundDef {
+  std::string group, name, path;
+  bool whole = false;
+};
+
+std::vector<SoundDef> ReadSounds() {
+  pugi::xml_document doc;
+  std::vector<SoundDef> out;
+  if (!LoadXml("data/share/main/other sound.xml", doc) || std::string(doc.document_element().name()) != "sound")
+    return out;
+  for (pugi::xml_node g : doc.document_element().children())
+    for (pugi::xml_node s : g.children())
+      out.push_back({g.attribute("name").value(), s.attribute("name").value(), s.attribute("path").value(),
+                     s.attribute("streamed").as_bool()});
+  return out;
+}
+
+TEST(ContentSound, EverySoundTheGamePlaysIsDefined) {
+  std::set<std::string> effects, music;
+  for (const auto& s : ReadSounds()) (s.group == "sounds" ? effects : music).insert(s.name);
+  // Played by name by the level scene, the level end, the hints and the windows.
+  for (const char* name : {"levelshow", "levelwin", "levelloose", "fulltileclick", "emptytileclick", "errorclick",
+                           "hint", "buttonclick", "pageslide", "coins", "trophy"})
+    EXPECT_TRUE(effects.count(name)) << name;
+  EXPECT_FALSE(music.empty());
+}
+
+TEST(ContentSound, EverySoundDecodesAsStereoOggOfAPlausibleLengthAndLevel) {
+  auto sounds = ReadSounds();
+  ASSERT_FALSE(sounds.empty());
+  for (const auto& s : sounds) {
+    SCOPED_TRACE(s.group + "/" + s.name);
+    auto bytes = ReadResource(s.path);
+    ASSERT_TRUE(bytes.has_value()) << s.path;
+    auto audio = content::DecodeOgg(*bytes);
+    ASSERT_TRUE(audio.has_value());
+    // Stereo is never placed in space by OpenAL, so effects sound the same wherever the listener is.
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_EQ(audio->rate, 44100);
+    EXPECT_GT(audio->peak, 3000) << "too quiet";
+    EXPECT_LT(audio->peak, 32700) << "clipped";
+    if (s.group == "music") {
+      EXPECT_FALSE(s.whole) << "music is decoded while it plays";
+      EXPECT_GE(audio->seconds, 60.0);
+      EXPECT_GT(audio->rms, 0.05);
+    } else {
+      EXPECT_TRUE(s.whole) << "effects are decoded whole when loaded";
+      EXPECT_GT(audio->seconds, 0.05);
+      EXPECT_LT(audio->seconds, 5.0);
+    }
+  }
+}
+
+TEST(ContentSound, SoundArchiveHoldsExactlyTheDefinedFilesAndNoFolders) {
+  std::set<std::string> expected;
+  for (const auto& s : ReadSounds()) {
+    ASSERT_EQ(s.path.rfind("data/share/sound.zip ", 0), 0u) << s.path;
+    expected.insert(s.path.substr(s.path.find(' ') + 1));
+  }
+  auto entries = content::ListZip(content::ResourcesDir() + "/data/share/sound.zip");
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(std::set<std::string>(entries->begin(), entries->end()), expected);
+}
+
+TEST(ContentImages, EveryPictureDecodes) {
+  int count = 0;
+  for (const auto& f : content::Manifest()) {
+    if (!EndsWith(f, ".png")) continue;
+    auto bytes = content::ReadFile(content::ResourcesDir() + "/" + f);
+    ASSERT_TRUE(bytes.has_value()) << f;
+    auto image = content::DecodeImage(*bytes);
+    ASSERT_TRUE(image.has_value()) << f;
+    EXPECT_GT(image->width, 0);
+    EXPECT_GT(image->height, 0);
+    ++count;
+  }
+  EXPECT_GT(count, 10);
+}
+
+TEST(ContentImages, CursorPointsWithItsTopLeftCorner) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(LoadXml("data/share/main/other gCursor.xml", doc));
+  std::string file = doc.document_element().child_value("file");
+  auto bytes = ReadResource(file);
+  ASSERT_TRUE(bytes.has_value()) << file;
+  auto image = content::DecodeImage(*bytes);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_LE(image->width, 64);
+  EXPECT_GT(image->Alpha(2, 3), 200);                   // the tip
+  EXPECT_EQ(image->Alpha(image->width - 2, 1), 0);      // nothing at the top right
+  EXPECT_EQ(image->Alpha(1, image->height - 1), 0);     // nor at the bottom left
+}
+
+TEST(ContentImages, LoadingScreenAndSideBarPicturesExist) {
+  pugi::xml_document loading, data;
+  ASSERT_TRUE(LoadXml("data/share/main/other screen_loading.xml", loading));
+  pugi::xml_node root = loading.document_element();
+  for (const char* part : {"background", "logo", "animation"}) {
+    std::string file = root.child(part).child_value("FILE");
+    auto bytes = ReadResource(file);
+    ASSERT_TRUE(bytes.has_value()) << part << ": " << file;
+    ASSERT_TRUE(content::DecodeImage(*bytes).has_value()) << file;
+  }
+  // The animation's grid splits its sheet into whole frames.
+  auto sheet = content::DecodeImage(*ReadResource(root.child("animation").child_value("FILE")));
+  int cols = 0, rows = 0;
+  ASSERT_EQ(std::sscanf(root.child("animation").child("ANIMATION").attribute("grid").value(), "%d %d", &cols, &rows), 2);
+  ASSERT_GT(cols * rows, 0);
+  EXPECT_EQ(sheet->width % cols, 0);
+  EXPECT_EQ(sheet->height % rows, 0);
+  EXPECT_LE(root.child("animation").child("ANIMATION").attribute("frames").as_int(), cols * rows);
+  // Splashes are plain paths below Resources.
+  pugi::xml_node splashes = root.child("splashes");
+  ASSERT_TRUE(splashes);
+  for (pugi::xml_node s : splashes.children())
+    EXPECT_TRUE(fs::is_regular_file(content::ResourcesDir() + "/" + s.child_value("FILE"))) << s.child_value("FILE");
+
+  ASSERT_TRUE(LoadXml("data data.xml", data));
+  for (const char* ear : {"ear_tile", "ear_line"}) {
+    std::string file = data.document_element().child("ear").child(ear).child_value("FILE");
+    EXPECT_TRUE(ReadResource(file).has_value()) << ear << ": " << file;
+  }
+}
+
+struct Rect {
+  int x, y, w, h;
+};
+
+TEST(ContentFonts, EveryFontIsAWhiteAtlasWithSeparatedGlyphsAndKnownKernings) {
+  pugi::xml_document list;
+  ASSERT_TRUE(LoadXml("data/share/font fonts.xml", list));
+  ASSERT_STREQ(list.document_element().name(), "fonts");
+  std::set<unsigned> lineHeights;
+  int fonts = 0;
+  for (pugi::xml_node entry : list.document_element().children()) {
+    std::string name = entry.attribute("name").value();
+    SCOPED_TRACE(name);
+    ++fonts;
+    pugi::xml_document xml;
+    ASSERT_TRUE(LoadXml(entry.attribute("xml").value(), xml));
+    auto bytes = ReadResource(entry.attribute("texture").value());
+    ASSERT_TRUE(bytes.has_value());
+    auto atlas = content::DecodeImage(*bytes);
+    ASSERT_TRUE(atlas.has_value());
+
+    pugi::xml_node font = xml.document_element();
+    EXPECT_FALSE(font.child("info").attribute("face").empty());
+    pugi::xml_node common = font.child("common");
+    EXPECT_EQ(common.attribute("scaleW").as_int(), atlas->width);
+    EXPECT_EQ(common.attribute("scaleH").as_int(), atlas->height);
+    EXPECT_EQ(atlas->width & (atlas->width - 1), 0) << "power of two";
+    EXPECT_EQ(atlas->height & (atlas->height - 1), 0) << "power of two";
+    unsigned lineHeight = common.attribute("lineHeight").as_uint();
+    EXPECT_GT(lineHeight, 0u);
+    EXPECT_GT(common.attribute("base").as_uint(), 0u);
+    lineHeights.insert(lineHeight);
+
+    std::map<unsigned, Rect> glyphs;
+    std::vector<bool> covered(static_cast<size_t>(atlas->width) * atlas->height, false);
+    for (pugi::xml_node c : font.child("chars").children("char")) {
+      unsigned id = c.attribute("id").as_uint();
+      Rect r{c.attribute("x").as_int(), c.attribute("y").as_int(), c.attribute("width").as_int(),
+             c.attribute("height").as_int()};
+      EXPECT_TRUE(glyphs.emplace(id, r).second) << "repeated glyph " << id;
+      EXPECT_FALSE(c.attribute("xadvance").empty());
+      if (r.w == 0 || r.h == 0) continue;
+      ASSERT_GE(r.x, 1);
+      ASSERT_GE(r.y, 1);
+      ASSERT_LT(r.x + r.w, atlas->width) << id;
+      ASSERT_LT(r.y + r.h, atlas->height) << id;
+      // A one-pixel clear ring around every glyph: linear filtering never picks up a neighbour.
+      for (int y = r.y - 1; y <= r.y + r.h; ++y)
+        for (int x = r.x - 1; x <= r.x + r.w; ++x) {
+          size_t i = static_cast<size_t>(y) * atlas->width + x;
+          bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+          if (inside) {
+            ASSERT_FALSE(covered[i]) << "glyph " << id << " overlaps another";
+            covered[i] = true;
+          }
+        }
+    }
+    size_t stray = 0, grey = 0;
+    for (int y = 0; y < atlas->height; ++y)
+      for (int x = 0; x < atlas->width; ++x) {
+        size_t i = static_cast<size_t>(y) * atlas->width + x;
+        const uint8_t* p = &atlas->rgba[i * 4];
+        if (!covered[i] && p[3] != 0) ++stray;
+        if (p[3] != 0 && (p[0] != 255 || p[1] != 255 || p[2] != 255)) ++grey;
+      }
+    EXPECT_EQ(stray, 0u) << "coverage outside the glyph rectangles";
+    EXPECT_EQ(grey, 0u) << "glyphs are white; the alpha is the coverage";
+    // Rings: no covered pixel touches another glyph's rectangle.
+    for (const auto& [id, r] : glyphs) {
+      if (r.w == 0) continue;
+      for (int x = r.x - 1; x <= r.x + r.w; ++x)
+        for (int y : {r.y - 1, r.y + r.h})
+          EXPECT_FALSE(covered[static_cast<size_t>(y) * atlas->width + x]) << "glyph " << id << " has no padding";
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x : {r.x - 1, r.x + r.w})
+          EXPECT_FALSE(covered[static_cast<size_t>(y) * atlas->width + x]) << "glyph " << id << " has no padding";
+    }
+
+    EXPECT_TRUE(glyphs.count(' ')) << "the space is always present";
+    for (unsigned c = '0'; c <= '9'; ++c) EXPECT_TRUE(glyphs.count(c)) << c;
+    if (name != "clue") {
+      for (unsigned c = 0x21; c <= 0x7E; ++c) EXPECT_TRUE(glyphs.count(c)) << c;
+      for (unsigned c = 0x410; c <= 0x44F; ++c) EXPECT_TRUE(glyphs.count(c)) << c;
+      for (unsigned c : {0x401u, 0x451u, 0xE9u, 0xFCu, 0x2026u, 0x2014u, 0xABu, 0xBBu}) EXPECT_TRUE(glyphs.count(c)) << c;
+    }
+
+    int kerningCount = 0;
+    std::map<std::pair<unsigned, unsigned>, int> kernings;
+    for (pugi::xml_node k : font.child("kernings").children("kerning")) {
+      unsigned first = k.attribute("first").as_uint(), second = k.attribute("second").as_uint();
+      EXPECT_TRUE(glyphs.count(first) && glyphs.count(second)) << first << "," << second;
+      EXPECT_NE(k.attribute("amount").as_int(), 0);
+      kernings[{first, second}] = k.attribute("amount").as_int();
+      ++kerningCount;
+    }
+    if (name != "clue") {
+      EXPECT_GT(kerningCount, 50);
+      EXPECT_LT((kernings[{'A', 'V'}]), 0) << "A and V move together";
+    }
+  }
+  EXPECT_GE(fonts, 3);
+  EXPECT_GE(lineHeights.size(), 3u) << "at least a small, a medium and a big size";
+}
+
+} // namespace
