@@ -3,7 +3,10 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +15,7 @@
 #include "engine/resources/Repository.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLibrary.h"
+#include "engine/sound/SoundLock.h"
 
 using namespace soundtest;
 using KAV::KCSound;
@@ -315,5 +319,43 @@ TEST_F(LibraryTest, MainThreadCallsCauseNoStrayStop) {
     for (size_t s = 0; s < playing.size(); ++s) {
         if (ended[s] == 0.0) continue;  // ended after the loop: it ran its full course
         EXPECT_GT(ended[s], longLength - 0.05) << "sound " << s << " was stopped early";
+    }
+}
+
+// Each main-thread call that reaches a sound's source waits for the sound lock, so it
+// can never run between the sound thread's steps on that source.
+TEST_F(LibraryTest, VolumeAndPlaylistCallsTakeTheSoundLock) {
+    AddTone("a.ogg", 0.5, 0.0);
+    AddTone("b.ogg", 0.5, 0.0);
+    Open(R"(<sound><group name="music"><t name="a" path="a.ogg"/><t name="b" path="b.ogg"/></group>
+                 <group name="sounds"><s name="b" path="b.ogg"/></group></sound>)");
+    KCSoundGroup* music = library.FindGroup("music");
+    KCSoundGroup* sounds = library.FindGroup("sounds");
+    ASSERT_EQ(music->StartPlaylist(), 1);
+    struct Call {
+        const char* label;
+        std::function<void()> run;
+    };
+    const std::vector<Call> calls{
+        {"SetVolume", [&] { music->SetVolume(0.7f); }},
+        {"StartPlaylist", [&] { music->StartPlaylist(); }},
+        {"PlaylistNext", [&] { music->FindSound("a")->sound->Stop(); music->PlaylistNext(); }},
+        {"PlaySound", [&] { library.PlaySound("b"); }},
+        {"SetVolume of sounds", [&] { sounds->SetVolume(0.5f); }},
+    };
+    for (const Call& call : calls) {
+        std::atomic<bool> done{false};
+        std::thread worker;
+        {
+            std::lock_guard<std::recursive_mutex> hold(KAV::gSoundLock);
+            worker = std::thread([&] {
+                call.run();
+                done = true;
+            });
+            KAV::platform::SleepSystemMilliseconds(30);
+            EXPECT_FALSE(done) << call.label << " ran without the sound lock";
+        }
+        worker.join();
+        EXPECT_TRUE(done) << call.label;
     }
 }
