@@ -14,6 +14,7 @@
 #include "engine/platform/GlContext.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Window.h"
+#include "engine/runtime/Delegates.h"
 
 namespace KAV {
 
@@ -312,7 +313,7 @@ void KCRender::ResetDevice() {
     flipView_ = MatrixRotationYawPitchRoll(kPi, 0.0f, kPi);
     UpdateAspectMatrix();
     UpdateProjection();
-    // OnDeviceReset: the engine delegate table fires here once it exists.
+    FireDelegate(OnDeviceReset);
 }
 
 void KCRender::ApplyDeviceDefaults() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/runtime/Delegates.h"
 #include "engine/runtime/Matrix.h"
 #include "support/RenderFixture.h"
 
@@ -29,6 +30,24 @@ TEST_F(RenderFrameTest, LostDeviceSequence) {
     EXPECT_EQ(render().BeginFrame(), -110);
     EXPECT_EQ(render().BeginFrame(), 1);
     EXPECT_EQ(render().EndFrame(), 1);
+}
+
+int gResets = 0;
+int CountReset(intptr_t) { return ++gResets; }
+
+TEST_F(RenderFrameTest, EveryResetFiresOnDeviceReset) {
+    gResets = 0;
+    InstallDelegate(OnDeviceReset, CountReset);
+    render().SetDisplayMode(800, 600, false, false);
+    EXPECT_EQ(gResets, 1);
+    render().SetDisplayMode(800, 600, false, false);  // unchanged: no reset
+    EXPECT_EQ(gResets, 1);
+    render().SimulateDeviceLoss(0);
+    EXPECT_EQ(render().BeginFrame(), -110);
+    EXPECT_EQ(gResets, 2);
+    SetDelegate(OnDeviceReset, nullptr);
+    render().ResetDevice();
+    EXPECT_EQ(gResets, 2);
 }
 
 TEST_F(RenderFrameTest, ResetRestoresDefaults) {
