@@ -1,0 +1,81 @@
+// Typing through the X server's keyboard layout: key presses sent with xdotool reach
+// OnKeyDown with the character the layout gives them, Shift included. Needs a display
+// of its own (no other window may take the keyboard), so tests/scripts/e2e_typing.sh
+// runs it; elsewhere it is skipped.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Delegates.h"
+#include "engine/runtime/Input.h"
+#include "engine/runtime/MessagePump.h"
+#include "support/EngineFixture.h"
+
+extern char** environ;
+
+namespace KAV {
+namespace {
+
+struct Press {
+    intptr_t code;
+    std::wstring typed;
+};
+std::vector<Press> gPresses;
+
+int RecordPress(intptr_t code) {
+    gPresses.push_back({code, gInput->typed});
+    return 1;
+}
+
+int RunTool(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RealKeyboard : public test::EngineTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("KAVRO_REAL_KEYBOARD") == nullptr) GTEST_SKIP() << "run by tests/scripts/e2e_typing.sh";
+        test::EngineTest::SetUp();
+    }
+};
+
+TEST_F(RealKeyboard, ShiftGivesTheLayoutsCharacters) {
+    gPresses.clear();
+    InstallDelegate(EngineDelegate::OnKeyDown, &RecordPress);
+    // The window's title is the test's; give it the keyboard, then type.
+    ASSERT_EQ(RunTool({"xdotool", "search", "--sync", "--name", "^Kavro test$", "windowfocus", "--sync"}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "20", "shift+1", "minus", "shift+minus", "a", "shift+a"}), 0);
+    std::vector<Press> typed;
+    for (int i = 0; i < 300; ++i) {
+        PumpMessages();
+        typed.clear();
+        for (const Press& p : gPresses) {
+            if (p.code != 16) typed.push_back(p);  // Shift itself types nothing
+        }
+        if (typed.size() >= 5) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(typed.size(), 5u);
+    const Press expected[] = {{49, L"!"}, {189, L"-"}, {189, L"_"}, {65, L"a"}, {65, L"A"}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(typed[i].code, expected[i].code) << i;
+        EXPECT_EQ(typed[i].typed, expected[i].typed) << i;
+    }
+}
+
+}  // namespace
+}  // namespace KAV

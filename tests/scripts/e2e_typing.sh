@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Real key presses through the X keyboard layout reach the engine with their typed
+# characters (Shift+1 is "!"). On an X server of its own, so no other window takes the
+# keyboard. Usage: e2e_typing.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+program="$build/tests/test_engine_runtime"
+[ -x "$program" ] || { echo "no test program at $program"; exit 1; }
+export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 KAVRO_REAL_KEYBOARD=1
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" "$program" --gtest_filter='RealKeyboard.*' >"$out" 2>&1 || status=$?
+grep -v '^ALSA lib\|^AL lib' "$out" || true
+[ "$status" -eq 0 ] || exit "$status"
+# Skipped is not passed.
+grep -q '^\[  PASSED  \] 1 test' "$out" && ! grep -q '^\[  SKIPPED' "$out"
