@@ -359,3 +359,51 @@ TEST_F(LibraryTest, VolumeAndPlaylistCallsTakeTheSoundLock) {
         EXPECT_TRUE(done) << call.label;
     }
 }
+
+// The game's own sound list and sounds, as the build makes them.
+TEST_F(SoundTest, GameSoundsLoadAndPlay) {
+    const std::string built = std::string(KAVRO_BINARY_DIR) + "/Resources/data/share/sound.zip";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the game's content is not built";
+    ASSERT_EQ(chdir(KAVRO_BINARY_DIR), 0);
+    KAV::KCFileSystem::Shutdown();
+    KAV::KCFileSystem::Get();
+    KAV::gRepository = new KAV::KCRepository();
+    ASSERT_EQ(KAV::gRepository->LoadGroup("data/share/main/other"), 1);
+    ASSERT_EQ(KAV::gRepository->LoadGroup("data/share/sound.zip"), 1);
+    KAV::KCResource* list = KAV::gRepository->Find("data/share/main/other sound.xml");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetXml(), nullptr);
+    {
+        KCSoundLibrary library;
+        library.LoadXml(list->GetXml()->child("sound"));
+        KCSoundGroup* sounds = library.FindGroup("sounds");
+        KCSoundGroup* music = library.FindGroup("music");
+        ASSERT_NE(sounds, nullptr);
+        ASSERT_NE(music, nullptr);
+        sounds->Acquire();
+        music->Acquire();
+        for (const auto& entry : sounds->GetSounds()) {
+            ASSERT_NE(entry.second->sound, nullptr) << entry.first;
+            EXPECT_TRUE(entry.second->sound->IsWhole()) << entry.first;
+            EXPECT_GT(entry.second->sound->GetLength(), 0.0) << entry.first;
+        }
+        for (const auto& entry : music->GetSounds()) {
+            ASSERT_NE(entry.second->sound, nullptr) << entry.first;
+            EXPECT_FALSE(entry.second->sound->IsWhole()) << entry.first;
+        }
+        EXPECT_EQ(library.PlaySound("buttonclick"), 1);
+        ASSERT_EQ(music->StartPlaylist(), 1);
+        KAV::platform::SleepSystemMilliseconds(700);  // past the first refills
+        EXPECT_TRUE(music->GetCurrent()->sound->IsPlaying());
+        sounds->Release();
+        music->Release();
+    }
+    KAV::gRepository->CollectUnused();
+    delete KAV::gRepository;
+    KAV::gRepository = nullptr;
+    KAV::KCFileSystem::Shutdown();
+    CloseDevice();
+    std::vector<Stretch> stretches = ReadStretches();
+    ASSERT_FALSE(stretches.empty());
+    EXPECT_GT(stretches.back().start + stretches.back().length - stretches.front().start, 0.6);
+}
