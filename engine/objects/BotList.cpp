@@ -5,16 +5,6 @@
 
 namespace KAV {
 
-bool BotFilterPasses(int mode, uint8_t group, uint8_t threshold) {
-    switch (mode) {
-        case BOT_FILTER_AT_MOST: return group <= threshold;
-        case BOT_FILTER_EQUAL: return group == threshold;
-        case BOT_FILTER_AT_LEAST: return group >= threshold;
-        case BOT_FILTER_DIFFERENT: return group != threshold;
-        default: return true;
-    }
-}
-
 bool KCBotList::ComparePriority(const KC_BASE* first, const KC_BASE* second) {
     return first != nullptr && second != nullptr && first->priority > second->priority;
 }

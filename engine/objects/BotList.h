@@ -18,7 +18,15 @@ enum BotFilterMode : int {
 };
 
 // True when an object whose group byte is `group` passes `threshold` under `mode`.
-bool BotFilterPasses(int mode, uint8_t group, uint8_t threshold);
+inline bool BotFilterPasses(int mode, uint8_t group, uint8_t threshold) {
+    switch (mode) {
+        case BOT_FILTER_AT_MOST: return group <= threshold;
+        case BOT_FILTER_EQUAL: return group == threshold;
+        case BOT_FILTER_AT_LEAST: return group >= threshold;
+        case BOT_FILTER_DIFFERENT: return group != threshold;
+        default: return true;
+    }
+}
 
 class KCBotList {
 public:
