@@ -13,8 +13,9 @@ public:
     G_ANIMATION();
     explicit G_ANIMATION(const std::string& textureName);
     explicit G_ANIMATION(const pugi::xml_node& node);
-    // The sprite part as for sprites, then every animation field but the start delay:
-    // a copy starts without one, an assigned animation keeps its own.
+    // The sprite part as for sprites (so the copy shows the whole texture until its next
+    // ShowFrame), then every animation field but the start delay: a copy starts without
+    // one, an assigned animation keeps its own.
     G_ANIMATION(const G_ANIMATION& other);
     G_ANIMATION& operator=(const G_ANIMATION& other);
     ~G_ANIMATION() override;
