@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -39,46 +38,6 @@ std::optional<std::vector<std::string>> ListZip(const std::string& path) {
   }
   unzClose(zip);
   return names;
-}
-
-namespace {
-
-std::optional<std::vector<uint8_t>> ReadZipEntry(const std::string& path, const std::string& entry) {
-  unzFile zip = unzOpen(path.c_str());
-  if (!zip) return std::nullopt;
-  std::optional<std::vector<uint8_t>> out;
-  // Exact, case-sensitive match, as the game's repository does.
-  if (unzLocateFile(zip, entry.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-    unz_file_info info;
-    unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    std::vector<uint8_t> bytes(info.uncompressed_size);
-    int got = bytes.empty() ? 0 : unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (got == static_cast<int>(bytes.size())) out = std::move(bytes);
-    unzCloseCurrentFile(zip);
-  }
-  unzClose(zip);
-  return out;
-}
-
-} // namespace
-
-std::optional<std::vector<uint8_t>> ReadResource(const std::string& name) {
-  size_t blank = name.find(' ');
-  if (blank == std::string::npos) return ReadFile(ResourcesDir() + "/" + name);
-  if (name.find(' ', blank + 1) != std::string::npos) return std::nullopt;
-  std::string group = ResourcesDir() + "/" + name.substr(0, blank);
-  std::string entry = name.substr(blank + 1);
-  namespace fs = std::filesystem;
-  if (fs::is_directory(group)) return ReadFile(group + "/" + entry);
-  if (fs::is_regular_file(group)) return ReadZipEntry(group, entry);
-  return std::nullopt;
-}
-
-bool LoadXml(const std::string& name, pugi::xml_document& doc) {
-  doc.reset();
-  auto bytes = ReadResource(name);
-  if (!bytes) return false;
-  return static_cast<bool>(doc.load_buffer(bytes->data(), bytes->size()));
 }
 
 std::optional<Image> DecodeImage(const std::vector<uint8_t>& bytes) {

@@ -1,8 +1,6 @@
 #pragma once
-// Reading the built Resources folder the way the game names its files: "entry" in the main
-// folder, or "group entry" where the group is a sub-folder or a zip archive below Resources.
-#include <pugixml.hpp>
-
+// Plain-file helpers for the content checks: the build's Resources folder and manifest, zip
+// listings, and decoding pictures and sounds to look at their pixels and samples.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,15 +16,8 @@ std::vector<std::string> Manifest();
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 
-// The bytes of a resource name such as "data/share/sound.zip levelwin.ogg" or
-// "data/share/main/other sound.xml"; nothing when the group or the entry is missing.
-std::optional<std::vector<uint8_t>> ReadResource(const std::string& name);
-
 // Entry names of a zip archive in archive order; nothing when it cannot be opened.
 std::optional<std::vector<std::string>> ListZip(const std::string& path);
-
-// Parses a resource as XML; an empty document when it is missing or malformed.
-bool LoadXml(const std::string& name, pugi::xml_document& doc);
 
 struct Image {
   int width = 0, height = 0;

@@ -1,6 +1,12 @@
 // Checks of the built Resources folder: the layout the game reads, every XML file in the form
 // its reader expects, every picture, sound and font decodable and plausible.
 #include "ContentFiles.h"
+#include "MountedResources.h"
+#include "engine/render/Cursor.h"
+#include "engine/render/Render.h"
+#include "engine/resources/Resource.h"
+#include "engine/sound/Sound.h"
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +19,36 @@
 namespace {
 
 namespace fs = std::filesystem;
-using content::LoadXml;
-using content::ReadResource;
+
+// The Resources folder mounted through the engine's repository, as the game mounts it.
+class Content : public ::testing::Test {
+protected:
+  void SetUp() override { files.Mount(); }
+  void TearDown() override { files.Unmount(); }
+
+  // A resource's document; a test failure names it when it is missing or broken.
+  pugi::xml_node Root(const std::string& name) {
+    pugi::xml_document* doc = files.Xml(name);
+    EXPECT_NE(doc, nullptr) << name;
+    return doc ? doc->document_element() : pugi::xml_node();
+  }
+
+  content::MountedResources files;
+};
+
+// The same with a renderer, for the pictures.
+class ContentPictures : public KAV::test::RenderFixture {
+protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    files.Mount();
+  }
+  void TearDown() override {
+    files.Unmount();
+    RenderFixture::TearDown();
+  }
+  content::MountedResources files;
+};
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -26,16 +60,17 @@ std::map<std::string, std::string> ReadParams(pugi::xml_node parent) {
   return out;
 }
 
-TEST(ContentLayout, EveryBuiltFileExistsAndIsNamedWithoutBlanks) {
-  auto files = content::Manifest();
-  ASSERT_FALSE(files.empty()) << "the content manifest is missing: is the content target built?";
-  for (const auto& f : files) {
+TEST_F(Content, EveryBuiltFileExistsIsNamedWithoutBlanksAndIsFoundByTheRepository) {
+  auto manifest = content::Manifest();
+  ASSERT_FALSE(manifest.empty()) << "the content manifest is missing: is the content target built?";
+  for (const auto& f : manifest) {
     EXPECT_TRUE(fs::is_regular_file(content::ResourcesDir() + "/" + f)) << f;
     EXPECT_EQ(f.find(' '), std::string::npos) << f;
+    EXPECT_NE(files.Find(content::MountedResources::NameOf(f)), nullptr) << f;
   }
 }
 
-TEST(ContentLayout, FilesTheGameOpensByNameArePresent) {
+TEST_F(Content, FilesTheGameOpensByNameArePresent) {
   const char* required[] = {
       "game.xml",
       "data data.xml",
@@ -49,27 +84,25 @@ TEST(ContentLayout, FilesTheGameOpensByNameArePresent) {
       "data/share/image/gui icon.png",
       "data/share/image/gui cursor.png",
   };
-  for (const char* name : required) EXPECT_TRUE(ReadResource(name).has_value()) << name;
+  for (const char* name : required) EXPECT_TRUE(files.Bytes(name).has_value()) << name;
 }
 
-TEST(ContentXml, EveryXmlFileParses) {
+TEST_F(Content, EveryXmlFileParsesThroughTheRepository) {
   int count = 0;
   for (const auto& f : content::Manifest()) {
     if (!EndsWith(f, ".xml")) continue;
-    pugi::xml_document doc;
-    auto result = doc.load_file((content::ResourcesDir() + "/" + f).c_str());
-    EXPECT_TRUE(result) << f << ": " << result.description();
-    EXPECT_TRUE(doc.document_element()) << f;
+    pugi::xml_document* doc = files.Xml(content::MountedResources::NameOf(f));
+    ASSERT_NE(doc, nullptr) << f;
+    EXPECT_TRUE(doc->document_element()) << f;
     ++count;
   }
   EXPECT_GT(count, 10);
 }
 
-TEST(ContentSettings, GameXmlHoldsTheKeysTheGameReads) {
-  pugi::xml_document doc;
-  ASSERT_TRUE(LoadXml("game.xml", doc));
-  EXPECT_STREQ(doc.document_element().name(), "game");
-  auto params = ReadParams(doc.document_element());
+TEST_F(Content, GameXmlHoldsTheKeysTheGameReads) {
+  pugi::xml_node root = Root("game.xml");
+  EXPECT_STREQ(root.name(), "game");
+  auto params = ReadParams(root);
   for (const char* key : {"lang", "edition", "fullscreen", "company", "product"})
     EXPECT_TRUE(params.count(key)) << key;
   EXPECT_TRUE(fs::is_directory(content::ResourcesDir() + "/data/" + params["lang"])) << params["lang"];
@@ -80,14 +113,11 @@ TEST(ContentSettings, GameXmlHoldsTheKeysTheGameReads) {
   }
 }
 
-TEST(ContentSettings, EditionCascadeReachesTheChosenEditionWithEveryKey) {
-  pugi::xml_document game, editions;
-  ASSERT_TRUE(LoadXml("game.xml", game));
-  ASSERT_TRUE(LoadXml("data/share/main/other editions.xml", editions));
-  const std::string edition = ReadParams(game.document_element())["edition"];
+TEST_F(Content, EditionCascadeReachesTheChosenEditionWithEveryKey) {
+  const std::string edition = ReadParams(Root("game.xml"))["edition"];
   std::map<std::string, std::string> merged;
   bool matched = false;
-  for (pugi::xml_node entry : editions.document_element().children()) {
+  for (pugi::xml_node entry : Root("data/share/main/other editions.xml").children()) {
     for (auto& [k, v] : ReadParams(entry)) merged[k] = v;
     if (merged["type"] == edition) {
       matched = true;
@@ -107,20 +137,17 @@ TEST(ContentSettings, EditionCascadeReachesTheChosenEditionWithEveryKey) {
   EXPECT_EQ(merged["url_file"], "");
   EXPECT_EQ(merged["exe_file"], "");
 
-  pugi::xml_document gameplay;
-  ASSERT_TRUE(LoadXml(merged["gameplay"], gameplay)) << merged["gameplay"];
-  auto gp = ReadParams(gameplay.document_element());
-  pugi::xml_document settings;
-  ASSERT_TRUE(LoadXml(gp["settings"], settings)) << gp["settings"];
-  for (const char* a : {"sunime_one", "sunime_bonus", "max_hints"})
-    EXPECT_FALSE(settings.document_element().attribute(a).empty()) << a;
+  auto gameplay = ReadParams(Root(merged["gameplay"]));
+  pugi::xml_node settings = Root(gameplay["settings"]);
+  for (const char* a : {"sunime_one", "sunime_bonus", "max_hints"}) EXPECT_FALSE(settings.attribute(a).empty()) << a;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadStrings(const std::string& lang) {
-  pugi::xml_document doc;
+std::vector<std::pair<std::string, std::string>> ReadStrings(const content::MountedResources& files,
+                                                             const std::string& lang) {
   std::vector<std::pair<std::string, std::string>> rows;
-  if (!LoadXml("data/" + lang + " strings.xml", doc)) return rows;
-  pugi::xml_node table = doc.child("Workbook").child("Worksheet").child("Table");
+  pugi::xml_document* doc = files.Xml("data/" + lang + " strings.xml");
+  if (!doc) return rows;
+  pugi::xml_node table = doc->child("Workbook").child("Worksheet").child("Table");
   for (pugi::xml_node row = table.child("Row"); row; row = row.next_sibling()) {
     pugi::xml_node key = row.first_child(), text = key.next_sibling();
     rows.push_back({key.first_child().child_value(), text.first_child().child_value()});
@@ -128,7 +155,7 @@ std::vector<std::pair<std::string, std::string>> ReadStrings(const std::string& 
   return rows;
 }
 
-TEST(ContentStrings, EveryLanguageHasTheSameUniqueKeysAndNoEmptyText) {
+TEST_F(Content, EveryLanguageHasTheSameUniqueKeysAndNoEmptyText) {
   std::vector<std::string> langs;
   for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/data"))
     if (e.is_directory() && e.path().filename() != "share") langs.push_back(e.path().filename());
@@ -136,7 +163,7 @@ TEST(ContentStrings, EveryLanguageHasTheSameUniqueKeysAndNoEmptyText) {
   ASSERT_GE(langs.size(), 2u);
   std::set<std::string> first;
   for (const auto& lang : langs) {
-    auto rows = ReadStrings(lang);
+    auto rows = ReadStrings(files, lang);
     ASSERT_FALSE(rows.empty()) << lang;
     std::set<std::string> keys;
     for (const auto& [k, t] : rows) {
@@ -154,21 +181,20 @@ struct SoundDef {
   bool whole = false;
 };
 
-std::vector<SoundDef> ReadSounds() {
-  pugi::xml_document doc;
+std::vector<SoundDef> ReadSounds(const content::MountedResources& files) {
   std::vector<SoundDef> out;
-  if (!LoadXml("data/share/main/other sound.xml", doc) || std::string(doc.document_element().name()) != "sound")
-    return out;
-  for (pugi::xml_node g : doc.document_element().children())
+  pugi::xml_document* doc = files.Xml("data/share/main/other sound.xml");
+  if (!doc || std::string(doc->document_element().name()) != "sound") return out;
+  for (pugi::xml_node g : doc->document_element().children())
     for (pugi::xml_node s : g.children())
       out.push_back({g.attribute("name").value(), s.attribute("name").value(), s.attribute("path").value(),
                      s.attribute("streamed").as_bool()});
   return out;
 }
 
-TEST(ContentSound, EverySoundTheGamePlaysIsDefined) {
+TEST_F(Content, EverySoundTheGamePlaysIsDefined) {
   std::set<std::string> effects, music;
-  for (const auto& s : ReadSounds()) (s.group == "sounds" ? effects : music).insert(s.name);
+  for (const auto& s : ReadSounds(files)) (s.group == "sounds" ? effects : music).insert(s.name);
   // Played by name by the level scene, the level end, the hints and the windows.
   for (const char* name : {"levelshow", "levelwin", "levelloose", "fulltileclick", "emptytileclick", "errorclick",
                            "hint", "buttonclick", "pageslide", "coins", "trophy"})
@@ -176,15 +202,21 @@ TEST(ContentSound, EverySoundTheGamePlaysIsDefined) {
   EXPECT_FALSE(music.empty());
 }
 
-TEST(ContentSound, EverySoundDecodesAsStereoOggOfAPlausibleLengthAndLevel) {
-  auto sounds = ReadSounds();
+TEST_F(Content, EverySoundOpensInTheSoundCodeAsStereoOfAPlausibleLengthAndLevel) {
+  auto sounds = ReadSounds(files);
   ASSERT_FALSE(sounds.empty());
   for (const auto& s : sounds) {
     SCOPED_TRACE(s.group + "/" + s.name);
-    auto bytes = ReadResource(s.path);
+    auto bytes = files.Bytes(s.path);
     ASSERT_TRUE(bytes.has_value()) << s.path;
+    // The engine's own decoder, as the sound library opens it (no device: nothing plays).
+    KAV::KCSound sound;
+    ASSERT_EQ(sound.Open(bytes->data(), bytes->size(), s.whole), 1);
+    EXPECT_EQ(sound.GetChannels(), 2);
+    EXPECT_EQ(sound.GetSampleRate(), 44100);
     auto audio = content::DecodeOgg(*bytes);
     ASSERT_TRUE(audio.has_value());
+    EXPECT_NEAR(sound.GetLength(), audio->seconds, 1e-6);
     // Stereo is never placed in space by OpenAL, so effects sound the same wherever the listener is.
     EXPECT_EQ(audio->channels, 2);
     EXPECT_EQ(audio->rate, 44100);
@@ -202,9 +234,9 @@ TEST(ContentSound, EverySoundDecodesAsStereoOggOfAPlausibleLengthAndLevel) {
   }
 }
 
-TEST(ContentSound, SoundArchiveHoldsExactlyTheDefinedFilesAndNoFolders) {
+TEST_F(Content, SoundArchiveHoldsExactlyTheDefinedFilesAndNoFolders) {
   std::set<std::string> expected;
-  for (const auto& s : ReadSounds()) {
+  for (const auto& s : ReadSounds(files)) {
     ASSERT_EQ(s.path.rfind("data/share/sound.zip ", 0), 0u) << s.path;
     expected.insert(s.path.substr(s.path.find(' ') + 1));
   }
@@ -213,7 +245,7 @@ TEST(ContentSound, SoundArchiveHoldsExactlyTheDefinedFilesAndNoFolders) {
   EXPECT_EQ(std::set<std::string>(entries->begin(), entries->end()), expected);
 }
 
-TEST(ContentImages, EveryPictureDecodes) {
+TEST_F(ContentPictures, EveryPictureLoadsAsARealTexture) {
   int count = 0;
   for (const auto& f : content::Manifest()) {
     if (!EndsWith(f, ".png")) continue;
@@ -221,18 +253,28 @@ TEST(ContentImages, EveryPictureDecodes) {
     ASSERT_TRUE(bytes.has_value()) << f;
     auto image = content::DecodeImage(*bytes);
     ASSERT_TRUE(image.has_value()) << f;
-    EXPECT_GT(image->width, 0);
-    EXPECT_GT(image->height, 0);
+    KAV::KSTextureRecord* texture = KAV::GetTexture(files.Find(content::MountedResources::NameOf(f)));
+    ASSERT_NE(texture, nullptr) << f;
+    EXPECT_NE(texture, render().defaultTexture) << f << " fell back to the default texture";
+    EXPECT_EQ(texture->width, image->width) << f;
+    EXPECT_EQ(texture->height, image->height) << f;
     ++count;
   }
   EXPECT_GT(count, 10);
 }
 
-TEST(ContentImages, CursorPointsWithItsTopLeftCorner) {
-  pugi::xml_document doc;
-  ASSERT_TRUE(LoadXml("data/share/main/other gCursor.xml", doc));
-  std::string file = doc.document_element().child_value("file");
-  auto bytes = ReadResource(file);
+TEST_F(ContentPictures, GameCursorLoadsWithItsPicture) {
+  KAV::KCCursor cursor;
+  ASSERT_TRUE(cursor.LoadXml("data/share/main/other gCursor.xml"));
+  ASSERT_NE(cursor.sprite, nullptr);
+  cursor.sprite->AcquireTexture();
+  EXPECT_NE(cursor.sprite->texture, render().defaultTexture);
+  cursor.sprite->ReleaseTexture();
+}
+
+TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
+  std::string file = Root("data/share/main/other gCursor.xml").child_value("file");
+  auto bytes = files.Bytes(file);
   ASSERT_TRUE(bytes.has_value()) << file;
   auto image = content::DecodeImage(*bytes);
   ASSERT_TRUE(image.has_value());
@@ -242,18 +284,16 @@ TEST(ContentImages, CursorPointsWithItsTopLeftCorner) {
   EXPECT_EQ(image->Alpha(1, image->height - 1), 0);     // nor at the bottom left
 }
 
-TEST(ContentImages, LoadingScreenAndSideBarPicturesExist) {
-  pugi::xml_document loading, data;
-  ASSERT_TRUE(LoadXml("data/share/main/other screen_loading.xml", loading));
-  pugi::xml_node root = loading.document_element();
+TEST_F(Content, LoadingScreenAndSideBarPicturesExist) {
+  pugi::xml_node root = Root("data/share/main/other screen_loading.xml");
   for (const char* part : {"background", "logo", "animation"}) {
     std::string file = root.child(part).child_value("FILE");
-    auto bytes = ReadResource(file);
+    auto bytes = files.Bytes(file);
     ASSERT_TRUE(bytes.has_value()) << part << ": " << file;
     ASSERT_TRUE(content::DecodeImage(*bytes).has_value()) << file;
   }
   // The animation's grid splits its sheet into whole frames.
-  auto sheet = content::DecodeImage(*ReadResource(root.child("animation").child_value("FILE")));
+  auto sheet = content::DecodeImage(*files.Bytes(root.child("animation").child_value("FILE")));
   int cols = 0, rows = 0;
   ASSERT_EQ(std::sscanf(root.child("animation").child("ANIMATION").attribute("grid").value(), "%d %d", &cols, &rows), 2);
   ASSERT_GT(cols * rows, 0);
@@ -266,10 +306,10 @@ TEST(ContentImages, LoadingScreenAndSideBarPicturesExist) {
   for (pugi::xml_node s : splashes.children())
     EXPECT_TRUE(fs::is_regular_file(content::ResourcesDir() + "/" + s.child_value("FILE"))) << s.child_value("FILE");
 
-  ASSERT_TRUE(LoadXml("data data.xml", data));
+  pugi::xml_node data = Root("data data.xml");
   for (const char* ear : {"ear_tile", "ear_line"}) {
-    std::string file = data.document_element().child("ear").child(ear).child_value("FILE");
-    EXPECT_TRUE(ReadResource(file).has_value()) << ear << ": " << file;
+    std::string file = data.child("ear").child(ear).child_value("FILE");
+    EXPECT_TRUE(files.Bytes(file).has_value()) << ear << ": " << file;
   }
 }
 
@@ -277,24 +317,22 @@ struct Rect {
   int x, y, w, h;
 };
 
-TEST(ContentFonts, EveryFontIsAWhiteAtlasWithSeparatedGlyphsAndKnownKernings) {
-  pugi::xml_document list;
-  ASSERT_TRUE(LoadXml("data/share/font fonts.xml", list));
-  ASSERT_STREQ(list.document_element().name(), "fonts");
+TEST_F(Content, EveryFontIsAWhiteAtlasWithSeparatedGlyphsAndKnownKernings) {
+  pugi::xml_node list = Root("data/share/font fonts.xml");
+  ASSERT_STREQ(list.name(), "fonts");
   std::set<unsigned> lineHeights;
   int fonts = 0;
-  for (pugi::xml_node entry : list.document_element().children()) {
+  for (pugi::xml_node entry : list.children()) {
     std::string name = entry.attribute("name").value();
     SCOPED_TRACE(name);
     ++fonts;
-    pugi::xml_document xml;
-    ASSERT_TRUE(LoadXml(entry.attribute("xml").value(), xml));
-    auto bytes = ReadResource(entry.attribute("texture").value());
+    pugi::xml_node font = Root(entry.attribute("xml").value());
+    ASSERT_STREQ(font.name(), "font");
+    auto bytes = files.Bytes(entry.attribute("texture").value());
     ASSERT_TRUE(bytes.has_value());
     auto atlas = content::DecodeImage(*bytes);
     ASSERT_TRUE(atlas.has_value());
 
-    pugi::xml_node font = xml.document_element();
     EXPECT_FALSE(font.child("info").attribute("face").empty());
     pugi::xml_node common = font.child("common");
     EXPECT_EQ(common.attribute("scaleW").as_int(), atlas->width);
