@@ -20,13 +20,14 @@ struct Call {
     intptr_t argument;
     std::wstring typed;  // what the input held when the delegate fired
     int state;           // the key's state then
+    KS_POINT mouse;      // the stored mouse position then
 };
 std::vector<Call> gCalls;
 
 template <int Slot>
 int Record(intptr_t argument) {
     const int code = (argument >= 0 && argument < 256) ? int(argument) : 0;
-    gCalls.push_back({Slot, argument, gInput->typed, gInput->keys[code]});
+    gCalls.push_back({Slot, argument, gInput->typed, gInput->keys[code], gInput->mouse});
     return 1;
 }
 
@@ -149,9 +150,10 @@ TEST_F(MessagePumpTest, MouseMoveIsStoredInLogicalPixelsBeforeTheDelegate) {
     SDL_PushEvent(&e);
     PumpMessages();
     gAppWindow->fullscreen = 0;
-    EXPECT_FALSE(CallsOf(OnMouseMove).empty());
-    EXPECT_EQ(gInput->mouse.x, 1024);
-    EXPECT_EQ(gInput->mouse.y, 768);
+    // The window system may send moves of its own; ours must be among them.
+    bool seen = false;
+    for (const Call& c : CallsOf(OnMouseMove)) seen = seen || (c.mouse.x == 1024 && c.mouse.y == 768);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(MessagePumpTest, CloseAndFocusGoToTheirDelegates) {
