@@ -85,17 +85,46 @@ KS_MATRIX4 MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float z
     return r;
 }
 
+namespace {
+
+// Pre-multiplications by the simple matrices, written out: each touches only the rows its
+// matrix mixes, with the same products and sums as the full multiply.
+void PreTranslate(KS_MATRIX4& m, float x, float y, float z) {
+    for (int j = 0; j < 4; ++j) m.m[3][j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
+}
+
+void PreScale(KS_MATRIX4& m, float x, float y, float z) {
+    for (int j = 0; j < 4; ++j) {
+        m.m[0][j] *= x;
+        m.m[1][j] *= y;
+        m.m[2][j] *= z;
+    }
+}
+
+// Rows a and b of R are (c, s) and (-s, c) in those two columns.
+void PreRotate(KS_MATRIX4& m, int a, int b, float angle) {
+    const float c = float(std::cos(double(angle)));
+    const float s = float(std::sin(double(angle)));
+    for (int j = 0; j < 4; ++j) {
+        const float ra = m.m[a][j], rb = m.m[b][j];
+        m.m[a][j] = c * ra + s * rb;
+        m.m[b][j] = -s * ra + c * rb;
+    }
+}
+
+}  // namespace
+
 void MatrixRotate(KS_MATRIX4& m, float x, float y, float z) {
-    if (x != 0.0f) m = MatrixRotationX(x) * m;
-    if (y != 0.0f) m = MatrixRotationY(y) * m;
-    if (z != 0.0f) m = MatrixRotationZ(z) * m;
+    if (x != 0.0f) PreRotate(m, 1, 2, x);
+    if (y != 0.0f) PreRotate(m, 2, 0, y);  // rows (cos, 0, -sin) and (sin, 0, cos)
+    if (z != 0.0f) PreRotate(m, 0, 1, z);
 }
 
 void TransformToMatrix(KS_MATRIX4& m, const KS_TRANSFORM3& t) {
-    m = MatrixTranslation(t.posX, t.posY, t.posZ) * m;
+    PreTranslate(m, t.posX, t.posY, t.posZ);
     MatrixRotate(m, t.rotX, t.rotY, t.rotZ);
-    m = MatrixScaling(t.scaleX, t.scaleY, t.scaleZ) * m;
-    m = MatrixTranslation(-t.hotX, -t.hotY, 0.0f) * m;
+    PreScale(m, t.scaleX, t.scaleY, t.scaleZ);
+    PreTranslate(m, -t.hotX, -t.hotY, 0.0f);
 }
 
 KS_VECTOR3 TransformCoord(const KS_VECTOR3& p, const KS_MATRIX4& m) {

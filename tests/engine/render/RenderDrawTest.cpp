@@ -131,6 +131,58 @@ TEST_F(RenderDrawTest, ClampAgainstWrapAddressing) {
     }
 }
 
+TEST_F(RenderDrawTest, FilterFollowsTheStateSequence) {
+    // Red and green texels stretched over 40 pixels: linear filtering mixes them in the
+    // middle, point filtering keeps a hard edge.
+    KSTextureRecord* texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+    constexpr uint32_t kBase = 0x2402;  // alpha blend, textured, triangles, clamp
+    struct Case {
+        const char* name;
+        std::vector<int> filters;  // applied in turn, the last one draws
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"point", {1}, false},
+        {"linear", {2}, true},
+        {"anisotropic", {3}, true},
+        {"values above 3 leave the filter", {2, 5}, true},
+        {"point after linear", {2, 1}, false},
+        {"zero after linear is point", {2, 0}, false},
+        {"from 0 to 1 stays point", {0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        render().ResetDevice();  // back to the device's point filter
+        for (size_t i = 0; i + 1 < c.filters.size(); ++i) {
+            render().ApplyRenderState(KSRenderState(kBase | uint32_t(c.filters[i]) << 4 | (i % 2) << 9));
+        }
+        DrawQuad(100, 100, 40, 2, 0xFFFFFFFF, texture, kBase | uint32_t(c.filters.back()) << 4);
+        const uint32_t middle = Pixel(120, 100);
+        const int red = int((middle >> 16) & 0xFF), green = int((middle >> 8) & 0xFF);
+        if (c.smooth) {
+            EXPECT_GT(red, 60) << std::hex << middle;
+            EXPECT_GT(green, 60) << std::hex << middle;
+        } else {
+            EXPECT_TRUE(red == 0 || green == 0) << std::hex << middle;
+        }
+        EXPECT_EQ(Pixel(101, 100), 0xFFFF0000u);
+        EXPECT_EQ(Pixel(138, 100), 0xFF00FF00u);
+        End();
+    }
+}
+
+TEST_F(RenderDrawTest, LightingWithoutLightsLeavesOnlyTheAlpha) {
+    Begin(0xFF0000FF);
+    DrawQuad(10, 10, 4, 4, 0xFFFFFFFF, nullptr, kTriangles | 1u << 11);
+    DrawQuad(20, 10, 4, 4, 0x80FFFFFF, nullptr, kTriangles | 1u << 11);
+    EXPECT_EQ(Pixel(11, 11), 0xFF000000u);
+    EXPECT_TRUE(ColorNear(Pixel(21, 11), 0xFF00007F));
+    DrawQuad(30, 10, 4, 4, 0xFFFFFFFF, nullptr, kTriangles);
+    EXPECT_EQ(Pixel(31, 11), 0xFFFFFFFFu);
+    End();
+}
+
 TEST_F(RenderDrawTest, PointSpriteCoversItsSizeAndTakesTheTextureOverTheWholePoint) {
     Begin();
     KSPointVertex point;

@@ -62,6 +62,24 @@ TEST(Matrix, TransformToMatrixAppliesWhatTheMatrixHeldAfter) {
     EXPECT_FLOAT_EQ(p.y, 100.0f);
 }
 
+TEST(Matrix, TransformToMatrixIsTheProductOfItsSteps) {
+    KS_TRANSFORM3 t = Placement(30, 40, 6, 7, 0.9f, 1.5f, 0.5f);
+    t.rotX = 0.2f;
+    t.rotY = -0.4f;
+    t.scaleZ = 2.0f;
+    t.posZ = 3.0f;
+    t.hotZ = 11.0f;  // not used: the hot spot moves x and y only
+    const KS_MATRIX4 before = MatrixRotationZ(0.3f) * MatrixTranslation(5, -5, 1);
+    KS_MATRIX4 m = before;
+    TransformToMatrix(m, t);
+    const KS_MATRIX4 expected = MatrixTranslation(-6, -7, 0) * MatrixScaling(1.5f, 0.5f, 2.0f) *
+                                MatrixRotationZ(0.9f) * MatrixRotationY(-0.4f) * MatrixRotationX(0.2f) *
+                                MatrixTranslation(30, 40, 3) * before;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(m.m[i][j], expected.m[i][j], 1e-4) << i << "," << j;
+    }
+}
+
 TEST(Matrix, MultiplyAppliesTheSecondArgumentFirst) {
     KS_MATRIX4 out;
     // out = P x M: translate by 1 (P), then scale by 3 (M).
