@@ -195,14 +195,16 @@ TEST_F(LibraryTest, PlaySoundRestartsAPlayingEffect) {
     KCSound* ping = library.FindGroup("sounds")->FindSound("ping")->sound;
     ASSERT_NE(ping, nullptr);
     ASSERT_EQ(library.PlaySound("ping"), 1);
+    auto first = std::chrono::steady_clock::now();
     EXPECT_TRUE(ping->IsPlaying());
     KAV::platform::SleepSystemMilliseconds(200);
     ASSERT_EQ(library.PlaySound("ping"), 1);
+    double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     ASSERT_TRUE(WaitFor([&] { return !ping->IsPlaying(); }, 2.0));
     CloseDevice();
     std::vector<Stretch> stretches = ReadStretches();
     ASSERT_EQ(stretches.size(), 1u);
-    EXPECT_NEAR(stretches[0].length, 0.6, 0.04) << "200 ms of the first play, then the whole effect again";
+    EXPECT_NEAR(stretches[0].length, between + 0.4, 0.04) << "part of the first play, then the whole effect again";
 }
 
 TEST_F(LibraryTest, MissingOrUndecodableFilesLeaveEmptyDefinitions) {
