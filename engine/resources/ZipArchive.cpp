@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include <zlib.h>
 #include <minizip/unzip.h>
@@ -56,6 +58,15 @@ bool Inflate(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t si
     return rc == Z_STREAM_END && produced == size;
 }
 
+struct EntryIndex {
+    uint64_t length = 0;
+    int64_t modified = 0;
+    std::unordered_map<std::string, unz64_file_pos> positions;
+};
+
+std::mutex gIndexLock;
+std::unordered_map<std::string, EntryIndex> gIndexes;
+
 }  // namespace
 
 KCZipArchive::~KCZipArchive() { Close(); }
@@ -65,14 +76,19 @@ bool KCZipArchive::Open(const std::string& path) {
     std::error_code ec;
     archiveLength_ = std::filesystem::file_size(path, ec);
     if (ec) return false;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    modified_ = ec ? 0 : int64_t(time.time_since_epoch().count());
     zip_ = unzOpen64(path.c_str());
+    if (zip_ != nullptr) path_ = path;
     return zip_ != nullptr;
 }
 
 void KCZipArchive::Close() {
     if (zip_ != nullptr) unzClose(Zip(zip_));
     zip_ = nullptr;
+    path_.clear();
     archiveLength_ = 0;
+    modified_ = 0;
 }
 
 void KCZipArchive::List(std::vector<std::string>& names) {
@@ -89,6 +105,36 @@ bool KCZipArchive::HasEntries() { return zip_ != nullptr && unzGoToFirstFile(Zip
 
 bool KCZipArchive::Locate(const std::string& name) {
     if (zip_ == nullptr) return false;
+    unz64_file_pos position{};
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(gIndexLock);
+        EntryIndex& index = gIndexes[path_];
+        if (index.length != archiveLength_ || index.modified != modified_ || index.positions.empty()) {
+            index = EntryIndex{archiveLength_, modified_, {}};
+            for (int rc = unzGoToFirstFile(Zip(zip_)); rc == UNZ_OK; rc = unzGoToNextFile(Zip(zip_))) {
+                unz_file_info64 info{};
+                std::string entry;
+                unz64_file_pos at{};
+                if (!CurrentInfo(Zip(zip_), info, &entry) || unzGetFilePos64(Zip(zip_), &at) != UNZ_OK) break;
+                index.positions.emplace(std::move(entry), at);  // the first of equal names wins
+            }
+        }
+        const auto it = index.positions.find(name);
+        if (it == index.positions.end()) return false;
+        position = it->second;
+        known = true;
+    }
+    // The archive may have changed within the time stamp's resolution: check the name.
+    unz_file_info64 info{};
+    std::string entry;
+    if (known && unzGoToFilePos64(Zip(zip_), &position) == UNZ_OK && CurrentInfo(Zip(zip_), info, &entry) &&
+        entry == name)
+        return true;
+    return ScanFor(name);
+}
+
+bool KCZipArchive::ScanFor(const std::string& name) {
     for (int rc = unzGoToFirstFile(Zip(zip_)); rc == UNZ_OK; rc = unzGoToNextFile(Zip(zip_))) {
         unz_file_info64 info{};
         std::string entry;

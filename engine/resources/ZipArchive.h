@@ -21,7 +21,9 @@ public:
 
     // Appends every entry name in archive order (folders included).
     void List(std::vector<std::string>& names);
-    // Makes the entry of exactly that name current: false when the archive has none.
+    // Makes the first entry of exactly that name current: false when the archive has
+    // none. Entry positions are remembered per archive (path, size and time), so reading
+    // a whole group does not search the directory once per entry.
     bool Locate(const std::string& name);
     // True when the archive holds at least one entry.
     bool HasEntries();
@@ -39,8 +41,12 @@ private:
     int ReadPlain(uint64_t size, std::unique_ptr<uint8_t[]>& buffer);
     int ReadEncrypted(const std::string& password, std::unique_ptr<uint8_t[]>& buffer);
 
+    bool ScanFor(const std::string& name);
+
     void* zip_ = nullptr;  // unzFile
+    std::string path_;
     uint64_t archiveLength_ = 0;
+    int64_t modified_ = 0;
 };
 
 }  // namespace KAV

@@ -290,6 +290,19 @@ TEST_F(ZipTest, PlainEntriesReadWhileAPasswordIsSet) {
     EXPECT_EQ(bytes, SampleText(20000));
 }
 
+TEST_F(ZipTest, RewrittenArchiveIsReadAfresh) {
+    std::string bytes;
+    ASSERT_EQ(Read("plain.zip", "sub/inner.txt", "", &bytes), 1);
+    Write("src/aaa.txt", "first now");
+    Write("src/sub/inner.txt", "changed");
+    ASSERT_EQ(Shell("rm plain.zip && cd src && zip -q ../plain.zip aaa.txt sub/inner.txt"), 0);
+    ASSERT_EQ(Read("plain.zip", "sub/inner.txt", "", &bytes), 1);
+    EXPECT_EQ(bytes, "changed");
+    ASSERT_EQ(Read("plain.zip", "aaa.txt", "", &bytes), 1);
+    EXPECT_EQ(bytes, "first now");
+    EXPECT_EQ(Read("plain.zip", "stored.xml", ""), -108);
+}
+
 TEST_F(ZipTest, DamagedEntryFailsItsChecksum) {
     std::string bytes = ReadBack("plain.zip");
     const size_t at = bytes.find("<stored/>");
