@@ -2,7 +2,9 @@
 // its reader expects, every picture, sound and font decodable and plausible.
 #include "ContentFiles.h"
 #include "MountedResources.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Cursor.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Render.h"
 #include "engine/resources/Resource.h"
 #include "engine/sound/Sound.h"
@@ -270,6 +272,41 @@ TEST_F(ContentPictures, GameCursorLoadsWithItsPicture) {
   cursor.sprite->AcquireTexture();
   EXPECT_NE(cursor.sprite->texture, render().defaultTexture);
   cursor.sprite->ReleaseTexture();
+}
+
+// The loading screen as the loader builds it from its XML, drawn and read back.
+TEST_F(ContentPictures, LoadingScreenDrawsBackgroundLogoAndSpinnerWhereItsXmlSays) {
+  pugi::xml_document* doc = files.Xml("data/share/main/other screen_loading.xml");
+  ASSERT_NE(doc, nullptr);
+  pugi::xml_node root = doc->document_element();
+  KAV::G_SPRITE background(root.child("background")), logo(root.child("logo"));
+  KAV::G_ANIMATION spinner;
+  spinner.Reset();
+  ASSERT_TRUE(spinner.LoadXml(root.child("animation")));
+  for (KAV::G_SPRITE* s : {&background, &logo, static_cast<KAV::G_SPRITE*>(&spinner)}) {
+    s->AcquireTexture();
+    ASSERT_TRUE(s->HasRealTexture()) << s->textureName;
+  }
+  EXPECT_FLOAT_EQ(background.width, 1024);
+  EXPECT_FLOAT_EQ(background.height, 768);
+  EXPECT_FLOAT_EQ(spinner.width, 64) << "one frame of the 4 x 2 sheet";
+  EXPECT_FLOAT_EQ(spinner.height, 64);
+
+  Begin(0xFF000000);
+  background.Draw();
+  logo.Draw();
+  spinner.Draw();
+  auto near = [](uint32_t argb, int r, int g, int b, int tolerance) {
+    int pr = (argb >> 16) & 255, pg = (argb >> 8) & 255, pb = argb & 255;
+    return std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance;
+  };
+  // A corner of the night background, a painted cell of the logo's heart, the top dot of the
+  // spinner's first frame (sun yellow).
+  EXPECT_TRUE(near(Pixel(4, 4), 0x26, 0x30, 0x4B, 12)) << std::hex << Pixel(4, 4);
+  EXPECT_TRUE(near(Pixel(512 - 280 + 31, 320 - 100 + 77), 0xFF, 0x96, 0x6D, 16)) << std::hex << Pixel(263, 297);
+  EXPECT_TRUE(near(Pixel(512, 560 - 20), 0xFF, 0xD1, 0x66, 16)) << std::hex << Pixel(512, 540);
+  End();
+  for (KAV::G_SPRITE* s : {&background, &logo, static_cast<KAV::G_SPRITE*>(&spinner)}) s->ReleaseTexture();
 }
 
 TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
