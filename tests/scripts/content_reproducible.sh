@@ -42,6 +42,7 @@ expect_failure "$fontgen" font --ttf "$source/README.md" --size 16 --chars latin
 expect_failure "$fontgen" font --ttf "$ttf" --size 16 --chars latin,klingon --png "$tmp/a.png" --xml "$tmp/a.xml"
 expect_failure "$fontgen" font --ttf "$ttf" --size 0 --chars latin --png "$tmp/a.png" --xml "$tmp/a.xml"
 expect_failure "$fontgen" font --ttf "$ttf" --size 16 --chars 0x50-0x40 --png "$tmp/a.png" --xml "$tmp/a.xml"
+expect_failure "$fontgen" font --ttf "$ttf" --size 16 --chars latin --padding x --png "$tmp/a.png" --xml "$tmp/a.xml"
 [ ! -e "$tmp/a.png" ] || { echo "fontgen wrote an atlas on failure" >&2; exit 1; }
 printf 'small DejaVuSans.ttf 16\n' > "$tmp/bad.txt"
 expect_failure "$fontgen" index --list "$tmp/bad.txt" --group g --out "$tmp/fonts.xml"
@@ -57,7 +58,8 @@ for bad in 'tempo 0' 'voice a violin' 'voice a sine
 play a @0 H4/1' 'voice a sine
 play a @0 C4/0' 'voice a sine
 play b @0 C4/1' 'voice a sine
-play a @0 [ C4/1' 'tempo 120'; do
+play a @0 [ C4/1' 'voice a sine
+play a @0 C4/100000' 'tempo 120'; do
   printf '%s\n' "$bad" > "$tmp/bad.txt"
   expect_failure "$synth" "$tmp/bad.txt" "$tmp/bad.wav"
 done

@@ -73,8 +73,11 @@ bool FontAtlas::Build(const std::vector<unsigned char>& ttf, const std::vector<u
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     r.glyph.xadvance = static_cast<int>(std::lround(advance * scale));
+    // A face without a space still gets one: a quarter em, never the missing-glyph box.
+    const bool missingSpace = index == 0;
+    if (missingSpace) r.glyph.xadvance = static_cast<int>(std::lround(options.size / 4));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!stbtt_IsGlyphEmpty(&info, index))
+    if (!missingSpace && !stbtt_IsGlyphEmpty(&info, index))
       stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
     r.glyph.width = std::max(0, x1 - x0);
     r.glyph.height = std::max(0, y1 - y0);

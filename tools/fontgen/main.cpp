@@ -44,7 +44,14 @@ int MakeFont(std::map<std::string, std::string>& args) {
     std::fprintf(stderr, "fontgen: bad size \"%s\"\n", sizeText.c_str());
     return 1;
   }
-  if (!args["padding"].empty()) options.padding = std::stoi(args["padding"]);
+  if (!args["padding"].empty()) {
+    const std::string& p = args["padding"];
+    auto [end, err] = std::from_chars(p.data(), p.data() + p.size(), options.padding);
+    if (err != std::errc() || end != p.data() + p.size() || options.padding < 1 || options.padding > 16) {
+      std::fprintf(stderr, "fontgen: bad padding \"%s\" (1..16)\n", p.c_str());
+      return 1;
+    }
+  }
   options.face = args["face"];
 
   std::string error;

@@ -55,6 +55,8 @@ struct Parser {
       else if (k == "bright") v.bright = value;
       else return Fail("unknown voice setting " + k);
     }
+    for (double t : {v.attack, v.decay, v.release})
+      if (!(t >= 0 && t <= 60)) return Fail("voice times lie between 0 and 60 seconds");
     score.voices[t[1]] = v;
     return true;
   }

@@ -6,6 +6,7 @@
 #include "tools/synth/Score.h"
 #include "tools/synth/WavWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
   }
   if (score->notes.empty()) {
     std::fprintf(stderr, "synth: %s: no notes\n", argv[1]);
+    return 1;
+  }
+  double end = 0;
+  for (const synth::Note& n : score->notes) end = std::max(end, score->Seconds(n.start + n.length));
+  if (end + score->tail > 600 || score->tail < 0) {
+    std::fprintf(stderr, "synth: %s: longer than ten minutes\n", argv[1]);
     return 1;
   }
   synth::Renderer renderer(*score);

@@ -426,7 +426,9 @@ TEST_F(Content, EveryFontIsAWhiteAtlasWithSeparatedGlyphsAndKnownKernings) {
           EXPECT_FALSE(covered[static_cast<size_t>(y) * atlas->width + x]) << "glyph " << id << " has no padding";
     }
 
-    EXPECT_TRUE(glyphs.count(' ')) << "the space is always present";
+    ASSERT_TRUE(glyphs.count(' ')) << "the space is always present";
+    EXPECT_EQ(glyphs[' '].w, 0);
+    EXPECT_GT(font.child("chars").find_child_by_attribute("char", "id", "32").attribute("xadvance").as_int(), 0);
     for (unsigned c = '0'; c <= '9'; ++c) EXPECT_TRUE(glyphs.count(c)) << c;
     if (name != "clue") {
       for (unsigned c = 0x21; c <= 0x7E; ++c) EXPECT_TRUE(glyphs.count(c)) << c;
