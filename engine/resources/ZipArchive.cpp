@@ -1,8 +1,12 @@
 #include "engine/resources/ZipArchive.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -58,6 +62,54 @@ bool Inflate(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t si
     return rc == Z_STREAM_END && produced == size;
 }
 
+// minizip reads headers a few bytes at a time, seeking in between; over stdio every
+// such read is a system call. The archive is mapped and read from memory instead.
+struct MemoryStream {
+    const uint8_t* data;
+    uint64_t size;
+    uint64_t position;
+};
+
+voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    const auto* view = static_cast<const KCZipArchive::View*>(opaque);
+    return new MemoryStream{view->data, view->size, 0};
+}
+
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* s = static_cast<MemoryStream*>(stream);
+    if (s->position >= s->size) return 0;
+    const uint64_t n = std::min<uint64_t>(size, s->size - s->position);
+    std::memcpy(buffer, s->data + s->position, n);
+    s->position += n;
+    return uLong(n);
+}
+
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->position; }
+
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* s = static_cast<MemoryStream*>(stream);
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = s->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = s->size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > UINT64_MAX - base) return -1;
+    s->position = base + offset;  // past the end, like fseek: reads then give nothing
+    return 0;
+}
+
+int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
+    delete static_cast<MemoryStream*>(stream);
+    return 0;
+}
+
+int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
+
 struct EntryIndex {
     uint64_t length = 0;
     int64_t modified = 0;
@@ -73,19 +125,45 @@ KCZipArchive::~KCZipArchive() { Close(); }
 
 bool KCZipArchive::Open(const std::string& path) {
     Close();
-    std::error_code ec;
-    archiveLength_ = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    const auto time = std::filesystem::last_write_time(path, ec);
-    modified_ = ec ? 0 : int64_t(time.time_since_epoch().count());
-    zip_ = unzOpen64(path.c_str());
-    if (zip_ != nullptr) path_ = path;
-    return zip_ != nullptr;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        close(fd);
+        return false;
+    }
+    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return false;
+    map_ = map;
+    archiveLength_ = uint64_t(st.st_size);
+    modified_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    view_ = View{static_cast<const uint8_t*>(map), archiveLength_};
+
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = MemoryOpen;
+    functions.zread_file = MemoryRead;
+    functions.zwrite_file = MemoryWrite;
+    functions.ztell64_file = MemoryTell;
+    functions.zseek64_file = MemorySeek;
+    functions.zclose_file = MemoryClose;
+    functions.zerror_file = MemoryError;
+    functions.opaque = &view_;
+    zip_ = unzOpen2_64(path.c_str(), &functions);
+    if (zip_ == nullptr) {
+        Close();
+        return false;
+    }
+    path_ = path;
+    return true;
 }
 
 void KCZipArchive::Close() {
     if (zip_ != nullptr) unzClose(Zip(zip_));
     zip_ = nullptr;
+    if (map_ != nullptr) munmap(map_, size_t(archiveLength_));
+    map_ = nullptr;
+    view_ = View{};
     path_.clear();
     archiveLength_ = 0;
     modified_ = 0;
@@ -147,12 +225,13 @@ bool KCZipArchive::ScanFor(const std::string& name) {
 int KCZipArchive::ReadCurrent(const std::string& password, std::unique_ptr<uint8_t[]>& buffer, uint32_t& size) {
     unz_file_info64 info{};
     if (zip_ == nullptr || !CurrentInfo(Zip(zip_), info, nullptr)) return -108;
-    // The header's sizes are only claims: bound them before allocating. Deflate expands
-    // at most about 1032 to 1.
-    if (info.uncompressed_size > kMaxEntrySize || info.uncompressed_size > archiveLength_ * 1032 + 1024 ||
+    // The header's sizes are only claims: bound them before allocating. Stored entries
+    // do not expand; deflate expands at most about 1032 to 1.
+    const bool encrypted = (info.flag & 1) != 0;
+    const uint64_t limit = info.compression_method == 0 ? info.compressed_size : info.compressed_size * 1032 + 1024;
+    if (info.uncompressed_size > kMaxEntrySize || info.uncompressed_size > limit ||
         info.compressed_size > archiveLength_)
         return -109;
-    const bool encrypted = (info.flag & 1) != 0;
     const int rc = encrypted ? ReadEncrypted(password, buffer) : ReadPlain(info.uncompressed_size, buffer);
     if (rc == 1) size = uint32_t(info.uncompressed_size);
     return rc;

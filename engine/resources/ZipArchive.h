@@ -34,6 +34,12 @@ public:
     // field larger than the archive can hold. Unencrypted entries ignore the password.
     int ReadCurrent(const std::string& password, std::unique_ptr<uint8_t[]>& buffer, uint32_t& size);
 
+    // The mapped archive as minizip's reader sees it.
+    struct View {
+        const uint8_t* data = nullptr;
+        uint64_t size = 0;
+    };
+
     // Largest entry the engine reads from an archive.
     static constexpr uint64_t kMaxEntrySize = 256u * 1024u * 1024u;
 
@@ -44,6 +50,8 @@ private:
     bool ScanFor(const std::string& name);
 
     void* zip_ = nullptr;  // unzFile
+    void* map_ = nullptr;  // the archive mapped read-only
+    View view_;
     std::string path_;
     uint64_t archiveLength_ = 0;
     int64_t modified_ = 0;

@@ -12,7 +12,12 @@ namespace fuzz {
 
 inline const std::string& InputPath() {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kavro-fuzz-XXXXXX").string();
+        // Memory-backed when the machine has it: every input is written once.
+        std::error_code ec;
+        const std::filesystem::path dir =
+            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+        std::string pattern = (dir / "kavro-fuzz-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
         if (fd < 0) std::abort();
         close(fd);
