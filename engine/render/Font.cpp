@@ -186,11 +186,11 @@ void KCFont::VPrint(float x, float y, const wchar_t* format, va_list args) {
         ++quads;
     }
     quadCount = quads;
-    if (quads == 0 || gRender == nullptr) return;
-
+    if (quads == 0) return;
     transform.posX = x;
     transform.posY = y;
     transform.posZ = 0.0f;
+    if (gRender == nullptr) return;
     MatrixIdentity(gRender->modelMatrix);
     TransformToMatrix(gRender->modelMatrix, GetWorldTransform(transform));
     // Long text goes in pieces the renderer's buffers hold; the index pattern repeats
