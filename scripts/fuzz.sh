@@ -17,7 +17,11 @@ cmake -S "$root" -B "$dir" -G Ninja \
 cmake --build "$dir" -j "$jobs" --target fuzz_datafile fuzz_zip kavlzo
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# The targets write every input to a file: keep those in memory when the machine can.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then inputs="$(mktemp -d /dev/shm/kavro-fuzz.XXXXXX)"; else inputs="$work/inputs"; fi
+mkdir -p "$inputs"
+trap 'rm -rf "$work" "$inputs"' EXIT
+export TMPDIR="$inputs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 kavlzo="$dir/tools/kavlzo"
 

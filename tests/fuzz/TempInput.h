@@ -12,12 +12,8 @@ namespace fuzz {
 
 inline const std::string& InputPath() {
     static const std::string path = [] {
-        // Memory-backed when the machine has it: every input is written once.
-        std::error_code ec;
-        const std::filesystem::path dir =
-            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                          : std::filesystem::temp_directory_path();
-        std::string pattern = (dir / "kavro-fuzz-XXXXXX").string();
+        // scripts/fuzz.sh points TMPDIR at a memory-backed folder it removes afterwards.
+        std::string pattern = (std::filesystem::temp_directory_path() / "kavro-fuzz-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
         if (fd < 0) std::abort();
         close(fd);
