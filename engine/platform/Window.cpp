@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include "engine/platform/Events.h"
 
@@ -53,6 +54,19 @@ std::unique_ptr<Window> Window::Create(const std::string& titleUtf8, const Windo
 
 Window::~Window() {
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+}
+
+bool Window::SetIconFromFile(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (pixels == nullptr) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(static_cast<SDL_Window*>(window_), surface);  // SDL copies the pixels
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+    return surface != nullptr;
 }
 
 void Window::SetTitle(const std::string& titleUtf8) {

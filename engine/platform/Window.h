@@ -26,6 +26,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     void SetTitle(const std::string& titleUtf8);
+    // The window's icon from an image file (PNG, ...); false when it cannot be read.
+    bool SetIconFromFile(const std::string& path);
     // Windowed with that client size and centred on the desktop, or fullscreen over the desktop.
     void SetMode(int width, int height, bool fullscreen);
     // Decorations and frame while windowed.

@@ -76,6 +76,10 @@ void KCAppWindow::MapMouse(int x, int y, int& logicalX, int& logicalY) const {
     }
 }
 
+bool KCAppWindow::SetIcon(const std::string& path) {
+    return window_ != nullptr && window_->SetIconFromFile(path);
+}
+
 void KCAppWindow::SetTitle(const std::string& titleUtf8) {
     if (window_) window_->SetTitle(titleUtf8);
 }

@@ -29,6 +29,8 @@ public:
     // The style options onto a windowed window.
     void ApplyStyle();
     void SetTitle(const std::string& titleUtf8);
+    // The window's icon from an image file; false when there is no window or no image.
+    bool SetIcon(const std::string& path);
     // Shows or hides the system cursor and records the choice.
     void ShowSystemCursor(bool visible);
 

@@ -1,6 +1,8 @@
 // The game's main callback, for now just enough to run the engine's frame: the window
 // opens, the loop runs paced, and a close request ends the program normally.
 #include "engine/render/Render.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Delegates.h"
 
@@ -35,6 +37,7 @@ int GameMain(intptr_t) {
         return kResultFatalExit;
     }
     gRender->clearColor = 0xFF444444;
+    gAppWindow->SetIcon(KCFileSystem::Get()->resourcesPath + "data/share/image/gui/icon.png");
     RunMainLoop();
     return kResultNormalEnd;
 }

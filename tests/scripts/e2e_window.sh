@@ -20,7 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$work" && exec "$exe") >"$work/out.txt" 2>&1 &
+# From the build folder, as the README's run command starts it, with the built Resources.
+(cd "$build" && exec "$exe") >"$work/out.txt" 2>&1 &
 pid=$!
 
 # The window, by its title.
@@ -37,6 +38,11 @@ info="$(xwininfo -id "$id")"
 width="$(awk '/Width:/ {print $2}' <<<"$info")"
 height="$(awk '/Height:/ {print $2}' <<<"$info")"
 [ "$width" = 1024 ] && [ "$height" = 768 ] || { echo "window is ${width}x${height}, not 1024x768"; exit 1; }
+
+# The window icon comes from the game's content.
+if [ -f "$build/Resources/data/share/image/gui/icon.png" ]; then
+  xprop -id "$id" _NET_WM_ICON | grep -q 'CARDINAL' || { echo "the window has no icon"; exit 1; }
+fi
 
 # The centre pixel, read back from the X server, once the first frames are presented.
 centre=""
@@ -82,4 +88,4 @@ if [ "$status" -ne 0 ]; then
   cat "$work/out.txt"
   exit 1
 fi
-echo "window 1024x768, centre 0x444444, exit 0"
+echo "window 1024x768 with its icon, centre 0x444444, exit 0"
