@@ -8,7 +8,7 @@ exe="$build/nonogram"
 [ -x "$exe" ] || { echo "no program at $exe"; exit 1; }
 
 if [ -z "${KAVRO_E2E_INNER:-}" ]; then
-  KAVRO_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  KAVRO_E2E_INNER=1 exec bash "$(dirname "$0")/../support/own_xvfb.sh" bash "$0" "$@"
 fi
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
 work="$(mktemp -d)"

@@ -10,7 +10,7 @@ export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 KAVRO_REAL_KEYBOARD=1
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24" "$program" --gtest_filter='RealKeyboard.*' >"$out" 2>&1 || status=$?
+bash "$(dirname "$0")/../support/own_xvfb.sh" "$program" --gtest_filter='RealKeyboard.*' >"$out" 2>&1 || status=$?
 grep -v '^ALSA lib\|^AL lib' "$out" || true
 [ "$status" -eq 0 ] || exit "$status"
 # Skipped is not passed.

@@ -8,7 +8,7 @@ exe="$build/nonogram"
 [ -x "$exe" ] || { echo "no program at $exe"; exit 1; }
 
 if [ -z "${KAVRO_E2E_INNER:-}" ]; then
-  KAVRO_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  KAVRO_E2E_INNER=1 exec bash "$(dirname "$0")/../support/own_xvfb.sh" bash "$0" "$@"
 fi
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
@@ -41,7 +41,13 @@ height="$(awk '/Height:/ {print $2}' <<<"$info")"
 
 # The window icon comes from the game's content.
 if [ -f "$build/Resources/data/share/image/gui/icon.png" ]; then
-  xprop -id "$id" _NET_WM_ICON | grep -q 'CARDINAL' || { echo "the window has no icon"; exit 1; }
+  # Set right after the window opens; poll, as the program may still be starting.
+  icon=""
+  for _ in $(seq 1 100); do
+    if xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; then icon=yes; break; fi
+    sleep 0.05
+  done
+  [ -n "$icon" ] || { echo "the window has no icon"; exit 1; }
 fi
 
 # The centre pixel, read back from the X server, once the first frames are presented.

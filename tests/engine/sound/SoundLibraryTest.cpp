@@ -151,7 +151,10 @@ TEST_F(LibraryTest, PlaylistPlaysInNameOrderAndWraps) {
     std::vector<std::string> order{music->GetCurrent()->name};
     ASSERT_TRUE(RunPlaylist([&] {
         if (order.back() != music->GetCurrent()->name) order.push_back(music->GetCurrent()->name);
-        return order.size() == 4 && !music->GetCurrent()->sound->IsPlaying();
+        // Once the wrap is seen the service stops, so a late poll on a loaded machine
+        // cannot miss the end of the fourth track behind a fifth.
+        if (order.size() >= 4) library.SetPlaylistService(false);
+        return order.size() >= 4 && !music->GetCurrent()->sound->IsPlaying();
     }, 6.0));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "a"}));
     CloseDevice();

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own. Xvfb picks a free display itself
+# (-displayfd), so servers started side by side by parallel tests never collide,
+# which xvfb-run -a does not promise. Usage: own_xvfb.sh COMMAND [ARGS...]
+set -euo pipefail
+fifo="$(mktemp -u)"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xpid=$!
+trap 'kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; rm -f "$fifo"' EXIT
+display=""
+read -r -t 20 display <"$fifo" || true
+[ -n "$display" ] || { echo "Xvfb did not start"; exit 1; }
+status=0
+DISPLAY=":$display" "$@" || status=$?
+exit "$status"
