@@ -83,6 +83,24 @@ protected:
     pugi::xml_document pixelDoc_;
 };
 
+TEST_F(FontPixelTest, EveryGameFontLoadsWithItsAtlas) {
+    MountGameFonts();
+    if (HasFatalFailure()) return;
+    ASSERT_GE(fonts_->fonts.size(), 3u);
+    for (const auto& [name, font] : fonts_->fonts) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(font->loaded, 1);
+        EXPECT_GT(font->lineHeight, 0u);
+        EXPECT_FALSE(font->glyphs.empty());
+        EXPECT_NE(font->FindGlyph(L'0'), nullptr);
+        ASSERT_NE(font->texture, render().defaultTexture);
+        // The glyph rectangles refer to the atlas the list loaded.
+        EXPECT_EQ(unsigned(font->texture->width), font->scaleW);
+        EXPECT_EQ(unsigned(font->texture->height), font->scaleH);
+    }
+    EXPECT_GT(fonts_->ReleaseTextures(), 0);
+}
+
 TEST_F(FontPixelTest, GameFontPutsInkWhereLineWidthAndAlignmentSay) {
     MountGameFonts();
     if (HasFatalFailure()) return;
