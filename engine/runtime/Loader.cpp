@@ -29,6 +29,9 @@ int KC_LOADER::Run(void* self) {
 }
 
 void KC_LOADER::Finish(int result) {
+    // A work answering the "still running" code would read as running forever, and as a
+    // success to a caller that only tests for negative codes: it is an unreadable result.
+    if (result == int(platform::kThreadStillActive)) result = -1;
     // Result first, then "returned", then the final progress: whoever sees 100 sees both.
     result_.store(result, std::memory_order_relaxed);
     returned_.store(true, std::memory_order_release);

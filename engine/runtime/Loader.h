@@ -32,8 +32,8 @@ public:
     void SetProgress(int percent);
     int GetProgress() const { return progress_.load(std::memory_order_acquire); }
 
-    // 0 before Start, 259 while the work runs, -1 when no thread could be started,
-    // else the work's result.
+    // 0 before Start, 259 while the work runs, -1 when no thread could be started or the
+    // work itself returned 259, else the work's result.
     int GetThreadExitCode() const;
     // Blocks until the work has returned (nothing before Start).
     void WaitForWork();

@@ -103,6 +103,26 @@ TEST_F(Loader, ExitCodeWhileRunningAndAfterwards) {
     }
 }
 
+TEST_F(Loader, WorkReturningTheStillRunningCodeReadsAsAFailure) {
+    // Otherwise a finished load would look unfinished forever, and positive (success) to
+    // a caller that only tests for negative codes.
+    gate.result = 259;
+    gate.release = true;
+    TestLoader loader;
+    loader.Start();
+    ASSERT_TRUE(WaitDone(loader));
+    EXPECT_EQ(loader.GetThreadExitCode(), -1);
+    EXPECT_EQ(GetLoaderThreadExitCode(&loader), -1);
+}
+
+TEST_F(Loader, StartedWithoutAWorkIsAFailedLoad) {
+    TestLoader loader;
+    loader.threadFunction = nullptr;
+    loader.Start();
+    ASSERT_TRUE(WaitDone(loader));
+    EXPECT_EQ(loader.GetThreadExitCode(), -1);
+}
+
 TEST_F(Loader, DoneNeverComesBeforeTheResult) {
     // The work writes 100 and lingers before returning a failure: whenever the main thread
     // sees "done", the exit code must already be the failure, never "still running".
