@@ -138,7 +138,15 @@ int KCFileSystem::SniffArchive(const std::string& path) {
     return value == kZipSignature ? kZipSignature : 0;
 }
 
+bool KCFileSystem::StaysInside(const std::string& relative) {
+    if (!relative.empty() && relative.front() == '/') return false;
+    for (const std::string& piece : SplitString(relative, '/'))
+        if (piece == "..") return false;
+    return true;
+}
+
 int KCFileSystem::ReadResource(KCResource& resource) {
+    if (!StaysInside(resource.group)) return -1;
     const std::string path = resourcesPath + resource.group;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -148,6 +156,7 @@ int KCFileSystem::ReadResource(KCResource& resource) {
 }
 
 int KCFileSystem::ReadFromFolder(KCResource& resource, const std::string& folder) {
+    if (!StaysInside(resource.name)) return -108;
     const std::string file = (folder.empty() || folder.back() == '/') ? folder + resource.name
                                                                       : folder + "/" + resource.name;
     KCDataFile data;

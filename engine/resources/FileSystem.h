@@ -37,10 +37,15 @@ public:
     static int SniffArchive(const std::string& path);
 
     // Reads the resource's raw bytes (kind 1). 1; -1 the group path does not exist (or
-    // its archive cannot be opened); -108 the file or entry cannot be opened; -109 it
+    // its archive cannot be opened, or it leads out of the resources folder); -108 the file or entry cannot be opened
+    // (or a folder's file name leads out of it); -109 it
     // cannot be read completely (short, damaged, failed checksum or wrong password).
     // A file from a folder gets a terminating 0 counted in its size; a zip entry not.
     int ReadResource(KCResource& resource);
+
+    // True when a path taken relative to the resources folder stays below it: not
+    // absolute and no ".." piece. Group and file names come from data files.
+    static bool StaysInside(const std::string& relative);
 
     // Fires the engine's resource-error slot.
     static void FireResourceError();

@@ -99,6 +99,7 @@ bool KCRepository::UnloadMain() {
 
 int KCRepository::LoadGroup(const std::string& name) {
     KCFileSystem* files = KCFileSystem::Get();
+    if (!KCFileSystem::StaysInside(name)) return -1;
     const std::string path = files->resourcesPath + name;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);

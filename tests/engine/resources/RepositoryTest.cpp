@@ -282,6 +282,37 @@ TEST_F(RepositoryTest, EncryptedGroupUsesTheRepositoryPassword) {
     EXPECT_EQ(RootOf("locked.zip secret.xml"), "secret");
 }
 
+// Group and file names come from data files: none of them reaches out of the
+// resources folder, whatever exists there.
+TEST_F(RepositoryTest, NamesNeverLeadOutOfTheResourcesFolder) {
+    std::filesystem::create_directories(root_ + "/outside");
+    std::ofstream(root_ + "/outside/secret.xml") << "<secret/>";
+    Write("data/data.xml", "<data/>");
+    for (const std::string& group : {std::string("../outside"), std::string("data/../../outside"),
+                                     root_ + "/outside", std::string("data/..")}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(repo_->LoadGroup(group), -1);
+        KCResource record("secret.xml");
+        record.group = group;
+        EXPECT_EQ(files_->ReadResource(record), -1);
+        EXPECT_EQ(record.payload, nullptr);
+    }
+    EXPECT_TRUE(repo_->groups.empty());
+    for (const std::string& name : {std::string("../outside/secret.xml"), root_ + "/outside/secret.xml"}) {
+        SCOPED_TRACE(name);
+        KCResource main(name);
+        EXPECT_EQ(files_->ReadResource(main), -108);
+        KCResource inGroup("../../outside/secret.xml");
+        inGroup.group = "data";
+        EXPECT_EQ(files_->ReadResource(inGroup), -108);
+        EXPECT_EQ(inGroup.payload, nullptr);
+    }
+    // Names that merely contain dots are ordinary.
+    Write("data/..dots..xml", "<dots/>");
+    ASSERT_EQ(repo_->LoadGroup("data"), 1);
+    EXPECT_EQ(RootOf("data ..dots..xml"), "dots");
+}
+
 TEST_F(RepositoryTest, GettersWithoutDevices) {
     Write("a.ogg", "not really");
     ASSERT_EQ(repo_->LoadMain(), 1);
