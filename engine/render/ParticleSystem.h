@@ -3,6 +3,7 @@
 // faded from a start colour through a middle colour to an end colour over their life,
 // drawn in one point-sprite batch. The extended system also grows or shrinks its
 // particles and accelerates them along and across their direction of motion.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/render/Render.h"
@@ -23,6 +24,9 @@ struct KSParticle {
     KSParticle* next = nullptr;
     KSParticle* prev = nullptr;
 };
+static_assert(offsetof(KSParticle, size) == offsetof(KSPointVertex, size));
+static_assert(offsetof(KSParticle, color) == offsetof(KSPointVertex, color));
+static_assert(offsetof(KSParticle, life) == sizeof(KSPointVertex));
 
 // Where new particles appear: a rectangle when xMax is not 0 (corners xMin, yMin and
 // xMax, yMax, whole pixels), otherwise a circle of `radius` around (xMin, yMin).
