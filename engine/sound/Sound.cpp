@@ -266,6 +266,7 @@ void KCSound::Update(float elapsed) {
     if (StoppedOnError()) return;
     // Normally one buffer per step; both only after the source ran dry, so that a
     // restart never replays a spent chunk.
+    int refilled = 0;
     for (int i = 0; i < std::min(processed, 2); ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(mSource, 1, &buffer);
@@ -279,14 +280,14 @@ void KCSound::Update(float elapsed) {
             mDraining = 1;
             break;
         }
+        ++refilled;
     }
     alGetSourcei(mSource, AL_SOURCE_STATE, &state);
     if (StoppedOnError()) return;
     if (state != AL_PLAYING) {
-        ALint queued = 0;
-        alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
-        if (StoppedOnError()) return;
-        if (mDraining && queued == 0) {
+        // A source that ran dry has heard all it held; at the end of the stream only a
+        // chunk queued just now is left to play (a restart would replay the spent ones).
+        if (mDraining && refilled == 0) {
             Stop();
             return;
         }

@@ -13,6 +13,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/sound/SoundThread.h"
+#include "DecodeFault.h"
 
 namespace soundtest {
 
@@ -136,6 +137,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 }
 
 void SoundTest::SetUp() {
+    ResetDecodeCounters();
     ASSERT_EQ(device.Init(), 1) << "the wave output did not open";
     opened = true;
     KAV::gSoundDevice = &device;

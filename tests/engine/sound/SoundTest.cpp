@@ -2,11 +2,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 
+#include "DecodeFault.h"
 #include "SoundFixture.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLock.h"
+
+#include <vorbis/vorbisfile.h>
 
 using namespace soundtest;
 using KAV::KCSound;
@@ -138,9 +142,59 @@ TEST_F(SoundTest, DecodingHoleSkipsOn) {
 
     KCSound* sound = Create(ogg, false);
     ASSERT_NE(sound, nullptr);
+    ResetDecodeCounters();
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PlayToEnd(sound, 2.0)) << "a hole left the sound holding its source";
     double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(played, 0.55) << "it stopped at the hole";
+    EXPECT_GT(HolesSeen(), 0) << "the damage made no hole: this tested nothing";
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
+}
+
+// A decoder that fails for good mid-stream ends the sound and frees its source; the
+// stream would otherwise run dry and be restarted empty for ever.
+TEST_F(SoundTest, HardDecodingErrorStopsTheStream) {
+    KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 0.8 sine 440 vol 0.5"), false);
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    ASSERT_TRUE(sound->IsPlaying());
+    FailDecoding(OV_EBADLINK);  // both chunks are queued: the first refill fails
+    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, 10.0)) << "a failed stream kept its source";
+    EXPECT_FALSE(sound->HasSource());
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+
+    // Failing from the first chunk on, it never starts.
+    EXPECT_FALSE(sound->Play());
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+
+    // Decoding again, it plays whole from the start.
+    FailDecoding(0);
+    KAV::platform::SleepSystemMilliseconds(100);
+    ASSERT_TRUE(PlayToEnd(sound, 10.0));
+    CloseDevice();
+    std::vector<Stretch> runs = ReadStretches();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_LT(runs[0].length, 0.6) << "the failed play went on to the end";
+    EXPECT_NEAR(runs[1].length, 0.8, 0.02);
+}
+
+// A stream that ran dry (its service held up) and then reaches its end has heard every
+// queued chunk: it stops, and no spent chunk is played again.
+TEST_F(SoundTest, StreamThatRanDryAtItsEndStops) {
+    // 0.4 s of stereo is one full chunk and a short second one: both go out with Play.
+    KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 0.4 sine 440 vol 0.5"), false);
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    KAV::platform::SleepSystemMilliseconds(60);  // a few service steps: the play time runs
+    {
+        std::lock_guard<std::recursive_mutex> hold(KAV::gSoundLock);
+        KAV::platform::SleepSystemMilliseconds(800);  // well past the end of both chunks
+    }
+    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, 10.0));
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+    CloseDevice();
+    std::vector<Stretch> runs = ReadStretches();
+    ASSERT_EQ(runs.size(), 1u) << "a chunk was heard twice";
+    EXPECT_NEAR(runs[0].length, 0.4, 0.02);
 }
