@@ -1,6 +1,7 @@
 #include "engine/objects/BotList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace KAV {
@@ -11,9 +12,11 @@ bool KCBotList::ComparePriority(const KC_BASE* first, const KC_BASE* second) {
 
 void KCBotList::SortByPriority() {
     // Stable: objects of equal priority keep their order whatever the list's length,
-    // which callers rely on. Nulls (never expected) sink to the back.
+    // which callers rely on. Nulls (never expected) and NaN priorities sink to the back:
+    // a NaN compared as it is would leave the order to chance.
     auto key = [](const KC_BASE* object) {
-        return object ? object->priority : -std::numeric_limits<float>::infinity();
+        if (object == nullptr || std::isnan(object->priority)) return -std::numeric_limits<float>::infinity();
+        return object->priority;
     };
     std::stable_sort(objects.begin(), objects.end(),
                      [&](const KC_BASE* x, const KC_BASE* y) { return key(x) > key(y); });

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,14 @@ TEST_P(BotListTies, ResortKeepsEqualPrioritiesInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BotListTies, ::testing::Values(3, 32, 33, 200));
+
+TEST_F(BotListTest, NanPrioritySinksToTheBackAndTheRestStillSort) {
+    AddBot("nan", std::numeric_limits<float>::quiet_NaN());
+    AddBot("p1", 1.0f);
+    AddBot("p2", 2.0f);
+    list.Update();
+    EXPECT_EQ(Tags(list.objects), (Strings{"p2", "p1", "nan"}));
+}
 
 TEST_F(BotListTest, ObjectsAppendedDuringThePassAreUpdatedInIt) {
     AddBot("A", 0.0f, [&](ScriptBot& self, int) {

@@ -132,6 +132,33 @@ TEST_F(BusTest, PostsFromInsideHandlers) {
     }
 }
 
+TEST_F(BusTest, FlushFromInsideAFlushDeliversNothingTwice) {
+    Probe* a = Make("a");
+    Listen(a, 1, [&] {
+        bus.Post(2, true);
+        bus.Flush();  // the running flush reaches the new id itself
+    });
+    Listen(a, 2);
+    Listen(a, 3);
+    bus.AddListener(a);
+    bus.Post(1, true);
+    bus.Post(3, true);
+    bus.Flush();
+    EXPECT_EQ(log, (Strings{"a:1", "a:3", "a:2"}));
+    EXPECT_TRUE(bus.QueuedIds().empty());
+}
+
+TEST_F(BusTest, FlushFromInsideAnImmediatePostDeliversTheQueue) {
+    Probe* a = Make("a");
+    Listen(a, 1, [&] { bus.Flush(); });
+    Listen(a, 7);
+    bus.AddListener(a);
+    bus.Post(7, true);
+    bus.Post(1);
+    EXPECT_EQ(log, (Strings{"a:1", "a:7"}));
+    EXPECT_TRUE(bus.QueuedIds().empty());
+}
+
 TEST_F(BusTest, ListenerRemovedDuringADeliveryGetsNothingMore) {
     Probe* a = Make("a");
     Probe* b = Make("b");

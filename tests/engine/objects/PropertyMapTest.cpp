@@ -296,6 +296,24 @@ TEST(PropertyMapXml, RoundTripKeepsTextsAndBytewiseKeyOrder) {
     EXPECT_EQ(Save(back), saved);
 }
 
+TEST(PropertyMapXml, LineBreaksTabsAndControlCharactersSurviveASavedDocument) {
+    // Raw line breaks and tabs in an attribute would come back as blanks; they must be
+    // written as character references.
+    const std::string tricky = "line one\nline two\ttab\rcr\x01 '>' \xe2\x82\xac";
+    KCPropertyMap map;
+    map.Set("k", tricky);
+    map.Set("key with\nbreak", "v");
+    std::string saved = Save(map);
+    EXPECT_EQ(saved.find('\n'), std::string::npos) << saved;
+    EXPECT_EQ(saved.find('\t'), std::string::npos) << saved;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.c_str()));
+    KCPropertyMap back;
+    back.LoadXml(doc.first_child());
+    EXPECT_EQ(back.GetString("k"), tricky);
+    EXPECT_EQ(back.GetString("key with\nbreak"), "v");
+}
+
 namespace {
 
 // A decimal comma and digit grouping, standing in for a desktop locale that differs.
