@@ -516,8 +516,15 @@ void KCRender::DrawTriangles(const KSVertex* vertices, KSTextureRecord* texture,
 
 void KCRender::AppendTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState& state,
                                int n, const uint16_t* indices, int m) {
+    // One batch is drawn either indexed or not: a call of the other kind than what is
+    // pending gets indices written for it (or for the pending vertices), so no vertex is
+    // left out of the draw.
+    auto indicesNeeded = [&] {
+        if (m > 0) return m + (pendingIndices_ == 0 ? pendingVertices_ : 0);
+        return pendingIndices_ > 0 ? n : 0;
+    };
     if (state.Differs(state_) || texture != currentTexture_ || pendingVertices_ + n > kVertexCapacity ||
-        pendingIndices_ + m > kIndexCapacity) {
+        pendingIndices_ + indicesNeeded() > kIndexCapacity) {
         Flush();
         KSTextureRecord* bound = (state.value & KSRenderState::kTextured) && texture ? texture : nullptr;
         BindTexture(bound);
@@ -532,9 +539,17 @@ void KCRender::AppendTriangles(const KSVertex* vertices, KSTextureRecord* textur
         MoveByMatrix(out[i].x, out[i].y, out[i].z, mm);
     }
     if (m > 0) {
+        if (pendingIndices_ == 0) {
+            for (int i = 0; i < base; ++i) indexData_[size_t(i)] = uint16_t(i);
+            pendingIndices_ = base;
+        }
         uint16_t* idx = indexData_.data() + pendingIndices_;
         for (int i = 0; i < m; ++i) idx[i] = uint16_t(indices[i] + base);
         pendingIndices_ += m;
+    } else if (pendingIndices_ > 0) {
+        uint16_t* idx = indexData_.data() + pendingIndices_;
+        for (int i = 0; i < n; ++i) idx[i] = uint16_t(base + i);
+        pendingIndices_ += n;
     }
     pendingVertices_ += n;
 }

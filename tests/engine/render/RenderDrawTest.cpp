@@ -251,6 +251,42 @@ TEST_F(RenderDrawTest, OversizedSubmissionsAreDrawnWhole) {
     End();
 }
 
+TEST_F(RenderDrawTest, IndexedAndPlainCallsInOneBatchBothDraw) {
+    // A plain call is a quad as two triangles of their own vertices.
+    auto plain = [&](float x) {
+        std::vector<KSVertex> quad;
+        std::vector<uint16_t> indices;
+        AddQuad(quad, indices, x, 10, 4, 4);
+        std::vector<KSVertex> vertices;
+        for (uint16_t i : indices) vertices.push_back(quad[i]);
+        const KSRenderState state(kTriangles);
+        render().DrawTriangles(vertices.data(), nullptr, &state, int(vertices.size()), nullptr, 0);
+    };
+    auto indexed = [&](float x) { DrawQuad(x, 10, 4, 4, 0xFFFFFFFF, nullptr, kTriangles); };
+    struct Case {
+        const char* name;
+        bool indexedFirst;
+    };
+    for (const Case& c : {Case{"indexed, then plain", true}, Case{"plain, then indexed", false}}) {
+        SCOPED_TRACE(c.name);
+        render().recordDrawCalls = true;
+        Begin();
+        if (c.indexedFirst) {
+            indexed(10);
+            plain(20);
+        } else {
+            plain(10);
+            indexed(20);
+        }
+        indexed(30);
+        ExpectCovers(*this, Rect{10, 10, 4, 4}, Pixels(7, 7, 10, 10), 7, 7, 10, 10);
+        ExpectCovers(*this, Rect{20, 10, 4, 4}, Pixels(17, 7, 10, 10), 17, 7, 10, 10);
+        ExpectCovers(*this, Rect{30, 10, 4, 4}, Pixels(27, 7, 10, 10), 27, 7, 10, 10);
+        EXPECT_EQ(render().FrameStats().drawCalls, 1);
+        End();
+    }
+}
+
 TEST_F(RenderDrawTest, DeviceResetKeepsDrawing) {
     render().SimulateDeviceLoss(2);
     EXPECT_EQ(render().BeginFrame(), -1);
