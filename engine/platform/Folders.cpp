@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -60,7 +64,19 @@ bool OpenWithDefaultProgram(const std::string& path) {
     pid_t pid = 0;
     const int result = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    return result == 0;
+    if (result != 0) return false;
+    // Nobody waits for the opener, so reap it when it ends: every file opened would
+    // otherwise leave a zombie behind until the game quits.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the opener still runs, only its exit goes unreaped.
+    }
+    return true;
 }
 
 }  // namespace KAV::platform

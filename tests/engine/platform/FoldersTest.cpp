@@ -33,6 +33,25 @@ private:
     std::optional<std::string> old_;
 };
 
+// Child processes of this one, running or ended and not yet reaped.
+int ChildProcesses() {
+    namespace fs = std::filesystem;
+    int children = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t end = line.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream rest(line.substr(end + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (state != 0 && parent == getpid()) ++children;
+    }
+    return children;
+}
+
 struct FolderRow {
     std::optional<std::string> xdg;
     std::optional<std::string> home;
@@ -88,6 +107,13 @@ TEST(OpenWithDefaultProgram, PassesThePathAsOneArgumentWithoutAShell) {
     EXPECT_EQ(count, "1");
     EXPECT_EQ(argument, tricky);
     EXPECT_FALSE(fs::exists(dir / "owned"));
+    // Once the opener ends nothing of it may linger as a zombie.
+    int children = ChildProcesses();
+    for (int i = 0; i < 300 && children != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = ChildProcesses();
+    }
+    EXPECT_EQ(children, 0);
     EXPECT_FALSE(OpenWithDefaultProgram(""));
     fs::remove_all(dir);
 }
