@@ -37,6 +37,10 @@ struct Stretch {
 // Loud stretches of the output file; gaps shorter than `mergeGap` seconds join stretches.
 std::vector<Stretch> ReadStretches(double mergeGap = 0.03);
 
+// The bound of a wait for something that is bound to happen: long, since it only counts
+// when the thing never happens, and a loaded machine may run late.
+constexpr double kPatience = 10.0;
+
 // Waits (bounded) until `done` holds; false on time-out.
 bool WaitFor(const std::function<bool()>& done, double seconds);
 

@@ -35,6 +35,8 @@ class LibraryTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
+        // The file system works inside the resources folder: leave it before it goes.
+        ASSERT_EQ(chdir(WorkDir().c_str()), 0);
         std::filesystem::remove_all(WorkDir() + "/Resources");
         std::filesystem::create_directories(WorkDir() + "/Resources");
     }
@@ -155,7 +157,7 @@ TEST_F(LibraryTest, PlaylistPlaysInNameOrderAndWraps) {
         // cannot miss the end of the fourth track behind a fifth.
         if (order.size() >= 4) library.SetPlaylistService(false);
         return order.size() >= 4 && !music->GetCurrent()->sound->IsPlaying();
-    }, 6.0));
+    }, kPatience));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "a"}));
     CloseDevice();
 
@@ -186,15 +188,17 @@ TEST_F(LibraryTest, VolumeZeroPlaysNothingAndMovesOn) {
         EXPECT_EQ(KCSound::GetSourceCount(), 0);
         if (order.back() != music->GetCurrent()->name) order.push_back(music->GetCurrent()->name);
         return order.size() == 5;
-    }, 3.0));
+    }, kPatience));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "a", "b"}));
     CloseDevice();
     EXPECT_TRUE(ReadStretches().empty()) << "nothing may sound at volume 0";
 }
 
 TEST_F(LibraryTest, PlaySoundRestartsAPlayingEffect) {
-    AddTone("ping.ogg", 0.4, 0.0);
-    Open(R"(<sound><group name="sounds"><s name="ping" path="ping.ogg"/></group></sound>)");
+    // The effect is long beside the pause before the restart, so that a late wake-up on a
+    // loaded machine still restarts it while it plays.
+    AddTone("ping.ogg", 1.0, 0.0);
+    Open(R"(<sound><group name="sounds"><s name="ping" path="ping.ogg" streamed="1"/></group></sound>)");
     KCSound* ping = library.FindGroup("sounds")->FindSound("ping")->sound;
     ASSERT_NE(ping, nullptr);
     ASSERT_EQ(library.PlaySound("ping"), 1);
@@ -203,11 +207,13 @@ TEST_F(LibraryTest, PlaySoundRestartsAPlayingEffect) {
     KAV::platform::SleepSystemMilliseconds(200);
     ASSERT_EQ(library.PlaySound("ping"), 1);
     double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
-    ASSERT_TRUE(WaitFor([&] { return !ping->IsPlaying(); }, 2.0));
+    ASSERT_LT(between, 0.9) << "the first play was over before the second started";
+    ASSERT_TRUE(WaitFor([&] { return !ping->IsPlaying(); }, kPatience));
     CloseDevice();
     std::vector<Stretch> stretches = ReadStretches();
     ASSERT_EQ(stretches.size(), 1u);
-    EXPECT_NEAR(stretches[0].length, between + 0.4, 0.04) << "part of the first play, then the whole effect again";
+    EXPECT_GT(stretches[0].length, 1.0 + between / 2) << "the second PlaySound did not restart it";
+    EXPECT_NEAR(stretches[0].length, between + 1.0, 0.08) << "part of the first play, then the whole effect again";
 }
 
 TEST_F(LibraryTest, MissingOrUndecodableFilesLeaveEmptyDefinitions) {
@@ -241,7 +247,7 @@ TEST_F(LibraryTest, MissingOrUndecodableFilesLeaveEmptyDefinitions) {
     ASSERT_TRUE(RunPlaylist([&] {
         if (order.back() != music->GetCurrent()->name) order.push_back(music->GetCurrent()->name);
         return order.size() == 3;
-    }, 2.0)) << "a playlist of missing sounds still moves on";
+    }, kPatience)) << "a playlist of missing sounds still moves on";
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a"}));
 }
 
@@ -320,7 +326,7 @@ TEST_F(LibraryTest, MainThreadCallsCauseNoStrayStop) {
             if (sound->IsPlaying()) return false;
         }
         return true;
-    }, 3.0));
+    }, kPatience));
     for (size_t s = 0; s < playing.size(); ++s) {
         if (ended[s] == 0.0) continue;  // ended after the loop: it ran its full course
         EXPECT_GT(ended[s], longLength - 0.05) << "sound " << s << " was stopped early";

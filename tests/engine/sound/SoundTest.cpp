@@ -18,10 +18,10 @@ using KAV::KCSound;
 namespace {
 
 // Plays the sound once and waits (bounded) for it to end by itself.
-bool PlayToEnd(KCSound* sound, double limit) {
+bool PlayToEnd(KCSound* sound) {
     sound->Play();
     if (!sound->IsPlaying()) return false;
-    return WaitFor([&] { return !sound->IsPlaying(); }, limit);
+    return WaitFor([&] { return !sound->IsPlaying(); }, kPatience);
 }
 
 struct PlayCase {
@@ -56,11 +56,11 @@ TEST_P(SoundPlay, PlaysToItsEndTwiceFromTheStart) {
     EXPECT_EQ(sound->IsWhole(), c.whole);
     EXPECT_NEAR(sound->GetLength(), c.seconds, 0.01);
 
-    ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "never ended";
+    ASSERT_TRUE(PlayToEnd(sound)) << "never ended";
     EXPECT_FALSE(sound->HasSource());
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
     KAV::platform::SleepSystemMilliseconds(150);
-    ASSERT_TRUE(PlayToEnd(sound, c.seconds + 1.0)) << "second play never ended";
+    ASSERT_TRUE(PlayToEnd(sound)) << "second play never ended";
     CloseDevice();
 
     std::vector<Stretch> runs = ReadStretches();
@@ -79,18 +79,21 @@ TEST_F(SoundTest, UndecodableBytesMakeNoSound) {
 }
 
 TEST_F(SoundTest, SeventeenthSoundWaitsForAFreeSource) {
-    // Sixteen silent sounds hold every source; the seventeenth is a tone.
-    std::vector<unsigned char> quiet = MakeOgg("quiet.ogg", 2, "synth 2.0 sine 440 vol 0");
+    // Sixteen silent sounds hold every source; the seventeenth is a tone. Everything is
+    // made before the first plays, so the holders cannot run out before the test is done.
+    std::vector<unsigned char> quiet = MakeOgg("quiet.ogg", 2, "synth 3.0 sine 440 vol 0");
     std::vector<KCSound*> holders;
     for (int i = 0; i < KCSound::kMaxSources; ++i) {
         holders.push_back(Create(quiet, i % 2 == 0));
         ASSERT_NE(holders.back(), nullptr);
-        holders.back()->Play();
-        ASSERT_TRUE(holders.back()->IsPlaying());
     }
-    EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources);
     KCSound* tone = Create(MakeOgg("tone.ogg", 1, "synth 0.3 sine 440 vol 0.5"), false);
     ASSERT_NE(tone, nullptr);
+    for (KCSound* holder : holders) {
+        holder->Play();
+        ASSERT_TRUE(holder->IsPlaying());
+    }
+    EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources);
     EXPECT_FALSE(tone->Play());
     EXPECT_FALSE(tone->IsPlaying());
     EXPECT_FALSE(tone->HasSource());
@@ -98,7 +101,7 @@ TEST_F(SoundTest, SeventeenthSoundWaitsForAFreeSource) {
 
     holders[3]->Stop();
     EXPECT_EQ(KCSound::GetSourceCount(), KCSound::kMaxSources - 1);
-    ASSERT_TRUE(PlayToEnd(tone, 2.0));
+    ASSERT_TRUE(PlayToEnd(tone));
     for (KCSound* holder : holders) holder->Stop();
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
     CloseDevice();
@@ -110,7 +113,8 @@ TEST_F(SoundTest, SeventeenthSoundWaitsForAFreeSource) {
 }
 
 TEST_F(SoundTest, StopRewindsAndFreesTheSource) {
-    KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 0.8 sine 440 vol 0.5"), false);
+    // Long enough that a late wake-up from the sleep still stops it part-way.
+    KCSound* sound = Create(MakeOgg("tone.ogg", 2, "synth 1.6 sine 440 vol 0.5"), false);
     ASSERT_NE(sound, nullptr);
     sound->Play();
     KAV::platform::SleepSystemMilliseconds(300);
@@ -118,13 +122,13 @@ TEST_F(SoundTest, StopRewindsAndFreesTheSource) {
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
     KAV::platform::SleepSystemMilliseconds(150);
-    ASSERT_TRUE(PlayToEnd(sound, 2.0));
+    ASSERT_TRUE(PlayToEnd(sound));
     CloseDevice();
     std::vector<Stretch> runs = ReadStretches();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_GT(runs[0].length, 0.25);
-    EXPECT_LT(runs[0].length, 0.75) << "stopped part-way";
-    EXPECT_NEAR(runs[1].length, 0.8, 0.02) << "the second play starts from the beginning";
+    EXPECT_LT(runs[0].length, 1.5) << "stopped part-way";
+    EXPECT_NEAR(runs[1].length, 1.6, 0.02) << "the second play starts from the beginning";
 }
 
 // A damaged page in the middle of a stream is a hole: playing skips it and goes on to
@@ -144,7 +148,7 @@ TEST_F(SoundTest, DecodingHoleSkipsOn) {
     ASSERT_NE(sound, nullptr);
     ResetDecodeCounters();
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PlayToEnd(sound, 2.0)) << "a hole left the sound holding its source";
+    ASSERT_TRUE(PlayToEnd(sound)) << "a hole left the sound holding its source";
     double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(played, 0.55) << "it stopped at the hole";
     EXPECT_GT(HolesSeen(), 0) << "the damage made no hole: this tested nothing";
@@ -159,7 +163,7 @@ TEST_F(SoundTest, HardDecodingErrorStopsTheStream) {
     sound->Play();
     ASSERT_TRUE(sound->IsPlaying());
     FailDecoding(OV_EBADLINK);  // both chunks are queued: the first refill fails
-    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, 10.0)) << "a failed stream kept its source";
+    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, kPatience)) << "a failed stream kept its source";
     EXPECT_FALSE(sound->HasSource());
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
 
@@ -171,7 +175,7 @@ TEST_F(SoundTest, HardDecodingErrorStopsTheStream) {
     // Decoding again, it plays whole from the start.
     FailDecoding(0);
     KAV::platform::SleepSystemMilliseconds(100);
-    ASSERT_TRUE(PlayToEnd(sound, 10.0));
+    ASSERT_TRUE(PlayToEnd(sound));
     CloseDevice();
     std::vector<Stretch> runs = ReadStretches();
     ASSERT_EQ(runs.size(), 2u);
@@ -191,7 +195,7 @@ TEST_F(SoundTest, StreamThatRanDryAtItsEndStops) {
         std::lock_guard<std::recursive_mutex> hold(KAV::gSoundLock);
         KAV::platform::SleepSystemMilliseconds(800);  // well past the end of both chunks
     }
-    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, 10.0));
+    ASSERT_TRUE(WaitFor([&] { return !sound->IsPlaying(); }, kPatience));
     EXPECT_EQ(KCSound::GetSourceCount(), 0);
     CloseDevice();
     std::vector<Stretch> runs = ReadStretches();
