@@ -162,43 +162,26 @@ KCProperty& KCPropertyMap::Insert(const std::string& key, const KCProperty& valu
     return property;
 }
 
-void KCPropertyMap::Set(const std::string& key, bool value) {
-    if (KCProperty* existing = Find(key)) return existing->SetBool(value);
+template <class T>
+void KCPropertyMap::SetWith(const std::string& key, T value, void (KCProperty::*setter)(T)) {
+    if (KCProperty* existing = Find(key)) return (existing->*setter)(value);
+    // Built outside the map, so its setter finds no change function to call.
     KCProperty fresh;
-    fresh.SetBool(value);
+    (fresh.*setter)(value);
     Insert(key, fresh);
 }
 
-void KCPropertyMap::Set(const std::string& key, int value) {
-    if (KCProperty* existing = Find(key)) return existing->SetInt(value);
-    KCProperty fresh;
-    fresh.SetInt(value);
-    Insert(key, fresh);
-}
-
-void KCPropertyMap::Set(const std::string& key, unsigned value) {
-    if (KCProperty* existing = Find(key)) return existing->SetUInt(value);
-    KCProperty fresh;
-    fresh.SetUInt(value);
-    Insert(key, fresh);
-}
-
-void KCPropertyMap::Set(const std::string& key, float value) {
-    if (KCProperty* existing = Find(key)) return existing->SetFloat(value);
-    KCProperty fresh;
-    fresh.SetFloat(value);
-    Insert(key, fresh);
-}
+void KCPropertyMap::Set(const std::string& key, bool value) { SetWith(key, value, &KCProperty::SetBool); }
+void KCPropertyMap::Set(const std::string& key, int value) { SetWith(key, value, &KCProperty::SetInt); }
+void KCPropertyMap::Set(const std::string& key, unsigned value) { SetWith(key, value, &KCProperty::SetUInt); }
+void KCPropertyMap::Set(const std::string& key, float value) { SetWith(key, value, &KCProperty::SetFloat); }
 
 void KCPropertyMap::Set(const std::string& key, const char* value) {
     Set(key, std::string(value ? value : ""));
 }
 
 void KCPropertyMap::Set(const std::string& key, const std::string& value) {
-    if (KCProperty* existing = Find(key)) return existing->SetString(value);
-    KCProperty fresh;
-    fresh.SetString(value);
-    Insert(key, fresh);
+    SetWith<const std::string&>(key, value, &KCProperty::SetString);
 }
 
 void KCPropertyMap::Set(const std::string& key, const KCProperty& value) {
@@ -247,7 +230,7 @@ void KCPropertyMap::LoadXml(const pugi::xml_node& node) {
     }
 }
 
-void KCPropertyMap::SaveXml(pugi::xml_node& node) const {
+void KCPropertyMap::SaveXml(pugi::xml_node node) const {
     for (const auto& entry : entries_) {
         pugi::xml_node param = node.append_child("param");
         param.append_attribute("key") = entry.first.c_str();

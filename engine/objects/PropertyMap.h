@@ -117,11 +117,15 @@ public:
     // Every element child in document order: "key" and "value" attributes (empty when
     // absent); "true" and "false" are read as booleans, anything else as text.
     void LoadXml(const pugi::xml_node& node);
-    // One "param" child per entry, in key order, with "key" and "value" = the text.
-    void SaveXml(pugi::xml_node& node) const;
+    // One "param" child per entry, in key order, with "key" and "value" = the text. The
+    // node is a handle, so a freshly appended child can be passed straight in.
+    void SaveXml(pugi::xml_node node) const;
 
 private:
     KCProperty& Insert(const std::string& key, const KCProperty& value);
+    // The setter on an existing key, else a new entry built by it without notification.
+    template <class T>
+    void SetWith(const std::string& key, T value, void (KCProperty::*setter)(T));
     void Rewire();
 
     Entries entries_;

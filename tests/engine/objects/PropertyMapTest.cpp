@@ -221,8 +221,7 @@ namespace {
 
 std::string Save(const KCPropertyMap& map) {
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("game");
-    map.SaveXml(root);
+    map.SaveXml(doc.append_child("game"));
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
     return out.str();
