@@ -1,7 +1,7 @@
 #include "engine/resources/ZipArchive.h"
 
+#include <errno.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,34 +63,75 @@ bool Inflate(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t si
 }
 
 // minizip reads headers a few bytes at a time, seeking in between; over stdio every
-// such read is a system call. The archive is mapped and read from memory instead.
-struct MemoryStream {
-    const uint8_t* data;
+// such read is a system call. Small reads are served from a window read ahead with
+// pread; large ones go straight into minizip's buffer. No mapping: an archive cut
+// short while it is read gives short reads (a failed entry), never a fault.
+struct FileStream {
+    static constexpr uint64_t kWindow = 64 * 1024;
+    static constexpr uint64_t kDirect = 16 * 1024;
+
+    int fd;
     uint64_t size;
-    uint64_t position;
+    uint64_t position = 0;
+    uint64_t windowStart = 0;
+    uint64_t windowLength = 0;
+    std::unique_ptr<uint8_t[]> window{new uint8_t[kWindow]};
 };
 
-voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
+// Reads up to `length` bytes at `offset`; fewer at the end of the file or on an error.
+uint64_t ReadAt(int fd, uint8_t* out, uint64_t length, uint64_t offset) {
+    uint64_t got = 0;
+    while (got < length) {
+        const ssize_t n = pread(fd, out + got, size_t(length - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += uint64_t(n);
+    }
+    return got;
+}
+
+voidpf ZCALLBACK StreamOpen(voidpf opaque, const void*, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-    const auto* view = static_cast<const KCZipArchive::View*>(opaque);
-    return new MemoryStream{view->data, view->size, 0};
+    const auto* source = static_cast<const KCZipArchive::Source*>(opaque);
+    auto* stream = new FileStream;
+    stream->fd = source->fd;
+    stream->size = source->size;
+    return stream;
 }
 
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* s = static_cast<MemoryStream*>(stream);
-    if (s->position >= s->size) return 0;
-    const uint64_t n = std::min<uint64_t>(size, s->size - s->position);
-    std::memcpy(buffer, s->data + s->position, n);
-    s->position += n;
-    return uLong(n);
+uLong ZCALLBACK StreamRead(voidpf, voidpf handle, void* buffer, uLong size) {
+    auto* s = static_cast<FileStream*>(handle);
+    if (s->position >= s->size || size == 0) return 0;
+    const uint64_t wanted = std::min<uint64_t>(size, s->size - s->position);
+    auto* out = static_cast<uint8_t*>(buffer);
+    const bool inside = s->position >= s->windowStart && s->position + wanted <= s->windowStart + s->windowLength;
+    if (!inside && wanted >= FileStream::kDirect) {
+        const uint64_t got = ReadAt(s->fd, out, wanted, s->position);
+        s->position += got;
+        return uLong(got);
+    }
+    if (!inside) {
+        // minizip looks for the directory's end backwards from the end of the file and
+        // reads headers forwards: the window follows the direction of the reads.
+        const bool backwards = s->windowLength > 0 && s->position < s->windowStart;
+        const uint64_t end = s->position + wanted;
+        s->windowStart = backwards ? (end > FileStream::kWindow ? end - FileStream::kWindow : 0) : s->position;
+        s->windowLength =
+            ReadAt(s->fd, s->window.get(), std::min(FileStream::kWindow, s->size - s->windowStart), s->windowStart);
+    }
+    const uint64_t offset = s->position - s->windowStart;
+    const uint64_t got = offset < s->windowLength ? std::min(wanted, s->windowLength - offset) : 0;
+    std::memcpy(out, s->window.get() + offset, size_t(got));
+    s->position += got;
+    return uLong(got);
 }
 
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK StreamWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->position; }
+ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf handle) { return static_cast<FileStream*>(handle)->position; }
 
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* s = static_cast<MemoryStream*>(stream);
+long ZCALLBACK StreamSeek(voidpf, voidpf handle, ZPOS64_T offset, int origin) {
+    auto* s = static_cast<FileStream*>(handle);
     uint64_t base = 0;
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
         base = s->position;
@@ -103,12 +144,12 @@ long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     return 0;
 }
 
-int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
-    delete static_cast<MemoryStream*>(stream);
+int ZCALLBACK StreamClose(voidpf, voidpf handle) {
+    delete static_cast<FileStream*>(handle);
     return 0;
 }
 
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
+int ZCALLBACK StreamError(voidpf, voidpf) { return 0; }
 
 struct EntryIndex {
     uint64_t length = 0;
@@ -132,23 +173,19 @@ bool KCZipArchive::Open(const std::string& path) {
         close(fd);
         return false;
     }
-    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return false;
-    map_ = map;
     archiveLength_ = uint64_t(st.st_size);
     modified_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    view_ = View{static_cast<const uint8_t*>(map), archiveLength_};
+    source_ = Source{fd, archiveLength_};
 
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = MemoryOpen;
-    functions.zread_file = MemoryRead;
-    functions.zwrite_file = MemoryWrite;
-    functions.ztell64_file = MemoryTell;
-    functions.zseek64_file = MemorySeek;
-    functions.zclose_file = MemoryClose;
-    functions.zerror_file = MemoryError;
-    functions.opaque = &view_;
+    functions.zopen64_file = StreamOpen;
+    functions.zread_file = StreamRead;
+    functions.zwrite_file = StreamWrite;
+    functions.ztell64_file = StreamTell;
+    functions.zseek64_file = StreamSeek;
+    functions.zclose_file = StreamClose;
+    functions.zerror_file = StreamError;
+    functions.opaque = &source_;
     zip_ = unzOpen2_64(path.c_str(), &functions);
     if (zip_ == nullptr) {
         Close();
@@ -161,9 +198,8 @@ bool KCZipArchive::Open(const std::string& path) {
 void KCZipArchive::Close() {
     if (zip_ != nullptr) unzClose(Zip(zip_));
     zip_ = nullptr;
-    if (map_ != nullptr) munmap(map_, size_t(archiveLength_));
-    map_ = nullptr;
-    view_ = View{};
+    if (source_.fd >= 0) close(source_.fd);
+    source_ = Source{};
     path_.clear();
     archiveLength_ = 0;
     modified_ = 0;

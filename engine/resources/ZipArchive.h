@@ -34,9 +34,9 @@ public:
     // field larger than the archive can hold. Unencrypted entries ignore the password.
     int ReadCurrent(const std::string& password, std::unique_ptr<uint8_t[]>& buffer, uint32_t& size);
 
-    // The mapped archive as minizip's reader sees it.
-    struct View {
-        const uint8_t* data = nullptr;
+    // The open archive as minizip's reader sees it.
+    struct Source {
+        int fd = -1;
         uint64_t size = 0;
     };
 
@@ -50,8 +50,7 @@ private:
     bool ScanFor(const std::string& name);
 
     void* zip_ = nullptr;  // unzFile
-    void* map_ = nullptr;  // the archive mapped read-only
-    View view_;
+    Source source_;
     std::string path_;
     uint64_t archiveLength_ = 0;
     int64_t modified_ = 0;

@@ -6,6 +6,7 @@
 
 #include "ResourceFixture.h"
 #include "engine/resources/DataFile.h"
+#include "engine/resources/ZipArchive.h"
 
 namespace KAV::test {
 namespace {
@@ -322,6 +323,46 @@ TEST_F(ZipTest, TruncatedArchiveNeverCrashes) {
         }
         std::vector<std::string> list;
         KCFileSystem::ListZip(res_ + "cut.zip", list);
+    }
+}
+
+// Another program may cut an archive short while it is open (an update, a copy): the
+// reads then come up short and fail, they never fault. What was read before the cut
+// may still serve, but only as the bytes that were there.
+TEST_F(ZipTest, ArchiveCutShortWhileOpenFailsTheRead) {
+    std::string first(300000, '\0');
+    std::string last(200000, '\0');
+    uint32_t seed = 12345;
+    for (std::string* bytes : {&first, &last})
+        for (char& c : *bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    Write("big/first.bin", first);
+    Write("big/last.bin", last);
+    const std::string path = res_ + "big.zip";
+    for (const uintmax_t keep : {uintmax_t(0), uintmax_t(40), uintmax_t(250000), uintmax_t(450000)}) {
+        SCOPED_TRACE(keep);
+        std::filesystem::remove(path);
+        ASSERT_EQ(Shell("cd big && zip -q -0 ../big.zip first.bin last.bin"), 0);
+        KCZipArchive zip;
+        ASSERT_TRUE(zip.Open(path));
+        ASSERT_EQ(truncate(path.c_str(), off_t(keep)), 0);
+        std::vector<std::string> names;
+        zip.List(names);
+        for (const std::string* expected : {&first, &last}) {
+            const std::string name = expected == &first ? "first.bin" : "last.bin";
+            if (!zip.Locate(name)) continue;
+            std::unique_ptr<uint8_t[]> buffer;
+            uint32_t size = 0;
+            const int rc = zip.ReadCurrent("", buffer, size);
+            if (rc == 1) {
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.get()), size), *expected) << name;
+            } else {
+                EXPECT_TRUE(rc == -108 || rc == -109) << name << " " << rc;
+            }
+            // The last entry starts past every cut but the last one.
+            if (expected == &last && keep < 300000) {
+                EXPECT_NE(rc, 1);
+            }
+        }
     }
 }
 
