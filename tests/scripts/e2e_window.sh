@@ -24,9 +24,14 @@ trap cleanup EXIT
 (cd "$build" && exec "$exe") >"$work/out.txt" 2>&1 &
 pid=$!
 
+# Waits are bounded by time, not by a count of tries: under a loaded parallel test run
+# a try can take far longer than its sleep.
+deadline() { echo $((SECONDS + $1)); }
+
 # The window, by its title.
 id=""
-for _ in $(seq 1 200); do
+until_time="$(deadline 60)"
+while [ "$SECONDS" -lt "$until_time" ]; do
   kill -0 "$pid" 2>/dev/null || { echo "program ended early:"; cat "$work/out.txt"; exit 1; }
   id="$(xwininfo -root -tree 2>/dev/null | awk '/"Nonogram"/ {print $1; exit}')"
   [ -n "$id" ] && break
@@ -43,7 +48,8 @@ height="$(awk '/Height:/ {print $2}' <<<"$info")"
 if [ -f "$build/Resources/data/share/image/gui/icon.png" ]; then
   # Set right after the window opens; poll, as the program may still be starting.
   icon=""
-  for _ in $(seq 1 100); do
+  until_time="$(deadline 30)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
     if xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; then icon=yes; break; fi
     sleep 0.05
   done
@@ -52,7 +58,8 @@ fi
 
 # The centre pixel, read back from the X server, once the first frames are presented.
 centre=""
-for _ in $(seq 1 100); do
+until_time="$(deadline 60)"
+while [ "$SECONDS" -lt "$until_time" ]; do
   if xwd -silent -id "$id" >"$work/window.xwd" 2>/dev/null; then
     centre="$(python3 - "$work/window.xwd" <<'PY'
 import struct, sys
@@ -83,10 +90,14 @@ done
 # A close request ends the program normally.
 kill -TERM "$pid"
 status=0
-for _ in $(seq 1 200); do
+until_time="$(deadline 60)"
+while [ "$SECONDS" -lt "$until_time" ]; do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
 done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not end after the close request"; cat "$work/out.txt"; exit 1
+fi
 wait "$pid" || status=$?
 pid=""
 if [ "$status" -ne 0 ]; then
