@@ -31,6 +31,17 @@ void KC_MESH::Draw() const {
     gRender->DrawTriangles(vertices, texture, &renderState, vertexCount, indices, indexCount);
 }
 
+void KC_MESH::ReplaceTransform(KS_TRANSFORM3* given, uint8_t& owns) {
+    if (owns) delete transform;
+    if (given != nullptr) {
+        transform = given;
+        owns = 0;
+    } else {
+        transform = new KS_TRANSFORM3();
+        owns = 1;
+    }
+}
+
 void KC_MESH::SetHotSpot(float offsetX, float offsetY, int code) {
     if (transform == nullptr || vertices == nullptr || vertexCount < kQuadVertexCount) return;
     if (code < 0 || code > 8) return;

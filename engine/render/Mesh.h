@@ -49,6 +49,11 @@ public:
     KSTextureRecord* texture = nullptr;
     KSRenderState renderState{0};
     KS_TRANSFORM3* transform = nullptr;
+
+protected:
+    // The transform rule of quads and sprites: an owned transform is deleted; a given
+    // one is only pointed at, null makes a new owned one. `owns` is the owner's flag.
+    void ReplaceTransform(KS_TRANSFORM3* given, uint8_t& owns);
 };
 
 }  // namespace KAV

@@ -56,16 +56,7 @@ int KC_QUAD::SetFrame(const KSTextureFrame* frame, KS_TRANSFORM3* newTransform) 
     return 1;
 }
 
-void KC_QUAD::SetTransform(KS_TRANSFORM3* newTransform) {
-    if (ownsTransform) delete transform;
-    if (newTransform != nullptr) {
-        transform = newTransform;
-        ownsTransform = 0;
-    } else {
-        transform = new KS_TRANSFORM3();
-        ownsTransform = 1;
-    }
-}
+void KC_QUAD::SetTransform(KS_TRANSFORM3* newTransform) { ReplaceTransform(newTransform, ownsTransform); }
 
 void KC_QUAD::ApplyFractions(float fl, float ft, float fr, float fb) {
     const float du = uvRight - uvLeft;

@@ -152,16 +152,7 @@ void G_SPRITE::SetHotSpotCode(int code) {
     SetHotSpot(0.0f, 0.0f, hotSpot);
 }
 
-void G_SPRITE::SetTransform(KS_TRANSFORM3* newTransform) {
-    if (ownsTransform) delete transform;
-    if (newTransform != nullptr) {
-        transform = newTransform;
-        ownsTransform = 0;
-    } else {
-        transform = new KS_TRANSFORM3();
-        ownsTransform = 1;
-    }
-}
+void G_SPRITE::SetTransform(KS_TRANSFORM3* newTransform) { ReplaceTransform(newTransform, ownsTransform); }
 
 void G_SPRITE::SetPixelUV() {
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) return;
