@@ -54,6 +54,16 @@ void G_ANIMATION::CopyAnimationFields(const G_ANIMATION& other) {
     accumulator = other.accumulator;
     invColumns = other.invColumns;
     invRows = other.invRows;
+    // The sprite copy starts on the whole texture, which on a frame grid draws every
+    // frame squeezed into one cell until the next step. Show the source's frame instead:
+    // its coordinates, as the index may already point at the frame after it.
+    if (vertices != nullptr && other.vertices != nullptr && vertexCount == kQuadVertexCount &&
+        other.vertexCount == kQuadVertexCount) {
+        for (int i = 0; i < kQuadVertexCount; ++i) {
+            vertices[i].u = other.vertices[i].u;
+            vertices[i].v = other.vertices[i].v;
+        }
+    }
 }
 
 void G_ANIMATION::Reset() {
@@ -89,6 +99,9 @@ void G_ANIMATION::ShowFrame(int index) {
     frameCount = AtLeastOne(frameCount);
     gridColumns = AtLeastOne(gridColumns);
     index %= frameCount;
+    // A negative index counts back from the last frame: its remainder alone would name a
+    // cell left of or above the texture.
+    if (index < 0) index += frameCount;
     accumulator = 0.0f;
     currentFrame = index;
     const int column = index % gridColumns;

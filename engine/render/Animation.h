@@ -13,9 +13,9 @@ public:
     G_ANIMATION();
     explicit G_ANIMATION(const std::string& textureName);
     explicit G_ANIMATION(const pugi::xml_node& node);
-    // The sprite part as for sprites (so the copy shows the whole texture until its next
-    // ShowFrame), then every animation field but the start delay: a copy starts without
-    // one, an assigned animation keeps its own.
+    // The sprite part as for sprites (white), then every animation field but the start
+    // delay (a copy starts without one, an assigned animation keeps its own), showing the
+    // frame the source shows.
     G_ANIMATION(const G_ANIMATION& other);
     G_ANIMATION& operator=(const G_ANIMATION& other);
     ~G_ANIMATION() override;
@@ -33,8 +33,8 @@ public:
     // Stores the grid (0 or less reads as 1); any grid but 1 x 1 sizes the sprite to
     // one cell of the texture.
     void SetGrid(int columns, int rows);
-    // Shows frame index mod frame count (remainder with the sign of the index);
-    // restarts the accumulator.
+    // Shows frame index mod frame count, a negative index counted back from the last
+    // frame; restarts the accumulator.
     void ShowFrame(int index);
     // One frame step by gFrameDelta: 1 when a frame was shown, else 0.
     int Update();

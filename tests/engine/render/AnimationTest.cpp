@@ -66,6 +66,11 @@ TEST_F(AnimationTest, FrameSequencesFollowTheStepTables) {
         {1, 0, 0, 3, -1, {3, 2, 1, 0, 3, 2, 1, 0, 3}, true},
         {0, 1, 0, 3, -1, {3, 2, 1, 0, 1, 2, 3}, false},
         {0, 0, 0, 3, -1, {3, 2, 1, 0}, false},
+        {1, 1, 0, 3, -1, {3, 2, 1, 0, 1, 2, 3, 2, 1}, true},
+        {0, 1, 1, 3, -1, {3, 2, 1, 0}, false},
+        // Below zero with nothing to do: the next frame shown counts back from the last.
+        {1, 0, 1, 3, -1, {3, 2, 1, 0, 3, 2, 1, 0, 3}, true},
+        {0, 0, 1, 3, -1, {3, 2, 1, 0, 3, 2, 1, 0, 3}, true},
     };
     for (const SequenceCase& c : cases) {
         const std::string label = "loop " + std::to_string(c.loop) + " ping_pong " + std::to_string(c.pingPong) +
@@ -258,6 +263,45 @@ TEST_F(AnimationTest, CopiesTakeEveryFieldButTheStartDelay) {
     EXPECT_FLOAT_EQ(assigned.startDelay, 0.5f);
     EXPECT_EQ(assigned.frameCount, 6);
     EXPECT_EQ(Refs("anim.png"), 3);
+}
+
+TEST_F(AnimationTest, NegativeIndicesShowFramesCountedBackFromTheLast) {
+    G_ANIMATION a;
+    a.SetGrid(4, 2);
+    a.SetFrameCount(8);
+    struct Case {
+        int index, shown;
+    };
+    for (const Case& c : {Case{-1, 7}, Case{-3, 5}, Case{-8, 0}, Case{-13, 3}}) {
+        a.ShowFrame(c.index);
+        EXPECT_EQ(a.currentFrame, c.shown) << c.index;
+        EXPECT_FLOAT_EQ(a.vertices[0].u, float(c.shown % 4) * 0.25f) << c.index;
+        EXPECT_FLOAT_EQ(a.vertices[0].v, float(c.shown / 4) * 0.5f) << c.index;
+        EXPECT_FLOAT_EQ(a.vertices[2].v, float(c.shown / 4 + 1) * 0.5f) << c.index;
+    }
+}
+
+TEST_F(AnimationTest, CopiesShowTheFrameTheSourceShows) {
+    AddTexture("anim.png", 64, 32);
+    G_ANIMATION source(Xml("<a><FILE>anim.png</FILE><COLOR>255 255 0 0</COLOR>"
+                           "<ANIMATION grid='4 2' frames='8' flip='1'/></a>"));
+    source.AcquireTexture();
+    source.ShowFrame(5);
+    source.currentFrame = 6;  // as after a step: the index is already on the next frame
+    G_ANIMATION copy(source);
+    G_ANIMATION assigned;
+    assigned = source;
+    for (const G_ANIMATION* a : {&copy, &assigned}) {
+        EXPECT_EQ(a->currentFrame, 6);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FLOAT_EQ(a->vertices[i].u, source.vertices[i].u);
+            EXPECT_FLOAT_EQ(a->vertices[i].v, source.vertices[i].v);
+            EXPECT_EQ(a->vertices[i].color, 0xFFFFFFFFu);  // the colour is not carried over
+        }
+    }
+    EXPECT_FLOAT_EQ(copy.vertices[0].u, 0.5f);  // frame 5, mirrored in its cell
+    EXPECT_FLOAT_EQ(copy.vertices[0].v, 0.5f);
 }
 
 TEST_F(AnimationTest, ResetRestoresTheDefaults) {
