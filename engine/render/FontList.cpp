@@ -60,6 +60,7 @@ void KCFontList::ReadFont(const std::string& name, const std::string& textureNam
     // The repository frees the document at its next collection pass.
     --xmlResource->refCount;
     fonts.emplace(name, std::move(font));
+    if (atlas != DefaultTexture()) heldAtlases_[name] = atlas;
 }
 
 KCFont* KCFontList::Find(const std::string& name) const {
@@ -68,9 +69,10 @@ KCFont* KCFontList::Find(const std::string& name) const {
 }
 
 int KCFontList::ReleaseTextures() {
-    for (const auto& [name, font] : fonts) {
-        if (font->texture != nullptr && font->texture != DefaultTexture()) KAV::ReleaseTexture(font->texture);
-    }
+    // Only the references taken: a second call must not take away those of the
+    // sprites and labels that share an atlas.
+    for (const auto& [name, atlas] : heldAtlases_) KAV::ReleaseTexture(atlas);
+    heldAtlases_.clear();
     return CollectUnusedResources();
 }
 

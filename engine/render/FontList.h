@@ -32,11 +32,15 @@ public:
     KCFont* Find(const std::string& name) const;
     // Gives back every font's atlas reference (not the default texture's) and runs the
     // repository's collection pass; its count. The fonts keep their texture pointers.
+    // A reference is given back once: calling it again releases nothing more.
     int ReleaseTextures();
 
     std::map<std::string, std::unique_ptr<KCFont>> fonts;
 
 private:
+    // The atlas each font holds a repository reference on, until ReleaseTextures.
+    std::map<std::string, KSTextureRecord*> heldAtlases_;
+
     void ReadFonts(const pugi::xml_node& fontsNode);
     void ReadFont(const std::string& name, const std::string& textureName, const std::string& xmlName);
 };

@@ -7,6 +7,7 @@
 
 #include "engine/render/FontList.h"
 #include "engine/render/FontStyle.h"
+#include "engine/render/Sprite.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "tests/engine/render/FontFixture.h"
 #include "tests/engine/render/SpriteFixture.h"
@@ -75,6 +76,24 @@ TEST_F(FontListTest, LoadsEveryListedFontWithItsAtlas) {
     EXPECT_EQ(Resource("a.png")->loaded, 0);
     EXPECT_EQ(Resource("a.xml")->loaded, 0);
     EXPECT_EQ(one->texture, atlas);  // the fonts keep their pointers
+}
+
+TEST_F(FontListTest, ReleasingTwiceLeavesOtherHoldersTheirReference) {
+    FontsFile("<font name='one' texture='a.png' xml='a.xml'/><font name='two' texture='a.png' xml='b.xml'/>");
+    KCFontList list;
+    ASSERT_TRUE(list.LoadXml("fonts.xml"));
+    G_SPRITE sprite("a.png");  // shares the atlas
+    sprite.AcquireTexture();
+    ASSERT_EQ(sprite.texture, list.Find("one")->texture);
+    ASSERT_EQ(Refs("a.png"), 3);
+
+    list.ReleaseTextures();
+    EXPECT_EQ(Refs("a.png"), 1);
+    list.ReleaseTextures();
+    EXPECT_EQ(Refs("a.png"), 1);
+    EXPECT_EQ(Resource("a.png")->loaded, 1);  // still drawn by the sprite
+    sprite.ReleaseTexture();
+    EXPECT_EQ(Refs("a.png"), 0);
 }
 
 TEST_F(FontListTest, SkipsRepeatedNamesAndIncompleteEntries) {
