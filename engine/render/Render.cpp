@@ -382,9 +382,10 @@ void KCRender::UpdateAspectMatrix() {
 
 void KCRender::UpdateProjection() {
     const float aspect = float(logicalWidth_ + 1) / float(logicalHeight_ + 1);
-    if (farPlane_ == 0.0f) {
-        farPlane_ = float((double(logicalHeight_ + 1) / 2.0) / std::tan(std::numbers::pi / 8.0) * 2.0);
-    }
+    // Kept from the first projection, except that a taller logical screen than that one
+    // puts the camera beyond it: then the plane z = 0 would be clipped away entirely.
+    const float far = float((double(logicalHeight_ + 1) / 2.0) / std::tan(std::numbers::pi / 8.0) * 2.0);
+    if (farPlane_ == 0.0f || far > farPlane_) farPlane_ = far;
     projection_ = aspect_ * MatrixPerspectiveFovLH(kPi / 4.0f, aspect, nearPlane_, farPlane_);
     if (!cameraA_) cameraA_ = std::make_unique<KCScreenCamera>();
     if (!cameraB_) cameraB_ = std::make_unique<KCScreenCamera>();
@@ -658,6 +659,10 @@ void KCRender::Flush() {
 
 bool KCRender::ApplyRenderState(const KSRenderState& next) {
     if (next == state_) return false;
+    if (!device_) {
+        state_ = next;
+        return true;
+    }
     uint32_t cur = state_.value;
     const uint32_t nw = next.value;
     auto changed = [&](uint32_t mask) { return ((cur ^ nw) & mask) != 0; };
@@ -747,7 +752,8 @@ void KCRender::ApplyAddressing(int value) {
 // ---------------------------------------------------------------------------------------
 // Points
 
-void KCRender::BeginPoints(KSTextureRecord* texture, const KSRenderState* state) {
+bool KCRender::BeginPoints(KSTextureRecord* texture, const KSRenderState* state) {
+    if (state == nullptr || !device_) return false;
     // Triangles still pending belong to the previous state.
     Flush();
     ApplyRenderState(*state);
@@ -757,6 +763,7 @@ void KCRender::BeginPoints(KSTextureRecord* texture, const KSRenderState* state)
     currentTexture_ = bound;
     if (pointRing_ >= kPointCapacity) pointRing_ = 0;
     pointsInGroup_ = 0;
+    return true;
 }
 
 void KCRender::PutPoint(const KSPointVertex& point) {
@@ -796,8 +803,8 @@ void KCRender::EndPoints() {
 
 void KCRender::DrawPointArray(const KSPointVertex* points, int count, KSTextureRecord* texture,
                               const KSRenderState* state) {
-    if (state == nullptr || !device_ || (count > 0 && points == nullptr)) return;
-    BeginPoints(texture, state);
+    if (count > 0 && points == nullptr) return;
+    if (!BeginPoints(texture, state)) return;
     for (int i = 0; i < count; ++i) PutPoint(points[i]);
     EndPoints();
 }

@@ -232,7 +232,8 @@ private:
                          int vertexCount, const uint16_t* indices, int indexCount);
     void SplitTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState& state,
                         int vertexCount, const uint16_t* indices, int indexCount);
-    void BeginPoints(KSTextureRecord* texture, const KSRenderState* state);
+    // False (nothing to draw) without a state or a device.
+    bool BeginPoints(KSTextureRecord* texture, const KSRenderState* state);
     void PutPoint(const KSPointVertex& point);
     void DrawPointGroup();
     void EndPoints();
@@ -295,8 +296,7 @@ private:
 template <class Particle>
 void KCRender::DrawPoints(Particle* first, KSTextureRecord* texture, const KSRenderState* state) {
     static_assert(std::is_standard_layout_v<Particle> && sizeof(Particle) >= sizeof(KSPointVertex));
-    if (state == nullptr) return;
-    BeginPoints(texture, state);
+    if (!BeginPoints(texture, state)) return;
     for (Particle* p = first; p != nullptr; p = p->next) {
         KSPointVertex point;
         std::memcpy(&point, static_cast<const void*>(p), sizeof(point));

@@ -253,3 +253,31 @@ TEST_F(RenderBatchTest, CameraBitSwitchesCameras) {
 
 }  // namespace
 }  // namespace KAV::test
+
+namespace KAV::test {
+namespace {
+
+// A renderer whose device could not be made (Init failed or never ran) draws nothing and
+// stays usable: the engine goes on without looking at Init's result.
+TEST(RenderWithoutDevice, EveryDrawIsANoOp) {
+    KCRender bare;
+    ASSERT_FALSE(bare.HasDevice());
+    TestParticle particle;
+    const KSRenderState particles(kParticles);
+    bare.DrawPoints(&particle, nullptr, &particles);
+    KSPointVertex point;
+    bare.DrawPointArray(&point, 1, nullptr, &particles);
+    EXPECT_TRUE(bare.ApplyRenderState(KSRenderState(kMesh)));
+    EXPECT_FALSE(bare.ApplyRenderState(KSRenderState(kMesh)));
+    std::vector<KSVertex> three(3);
+    const KSRenderState mesh(kMesh);
+    bare.DrawTriangles(three.data(), nullptr, &mesh, 3, nullptr, 0);
+    bare.Flush();
+    bare.UseScreenCamera();
+    EXPECT_EQ(bare.BeginFrame(), -1);
+    EXPECT_EQ(bare.EndFrame(), -1);
+    EXPECT_EQ(bare.FrameStats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace KAV::test

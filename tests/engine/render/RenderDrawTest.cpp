@@ -287,6 +287,20 @@ TEST_F(RenderDrawTest, IndexedAndPlainCallsInOneBatchBothDraw) {
     }
 }
 
+TEST_F(RenderDrawTest, TallerLogicalScreensStayInFrontOfTheFarPlane) {
+    const float firstFar = render().FarPlane();
+    render().SetDisplayMode(800, 600, false, false);
+    EXPECT_EQ(render().FarPlane(), firstFar);  // kept from the first projection
+    // 1024 x 1600 shown in the 1024 x 768 window: the camera stands about 1931 away.
+    render().SetDisplayMode(1024, 1600, false, false);
+    EXPECT_GT(render().FarPlane(), render().CurrentCamera()->eye.z);
+    Begin();
+    DrawQuad(400, 700, 200, 200, 0xFFFFFFFF, nullptr, kTriangles);
+    EXPECT_EQ(Pixel(500, 384), 0xFFFFFFFFu);  // logical (500, 800)
+    EXPECT_EQ(Pixel(500, 300), 0xFF000000u);
+    End();
+}
+
 TEST_F(RenderDrawTest, DeviceResetKeepsDrawing) {
     render().SimulateDeviceLoss(2);
     EXPECT_EQ(render().BeginFrame(), -1);
