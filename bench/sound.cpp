@@ -58,7 +58,10 @@ double ThreadSeconds(clockid_t clock) {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void BM_SoundThread16Streams(benchmark::State& state) {
+// Runs the sound thread over 16 streams for one second per iteration, with the streams
+// playing (restarted as they end) or, for the reference, never started: the thread's own
+// pacing and locking cost.
+void RunSoundThread(benchmark::State& state, bool playing) {
     KAV::KCSoundDevice device;
     if (device.Init() != 1) {
         state.SkipWithError("no OpenAL output");
@@ -71,6 +74,7 @@ void BM_SoundThread16Streams(benchmark::State& state) {
         KAV::KCSound* sound = device.CreateSound(data.back().data(), data.back().size(), false);
         if (!sound) {
             state.SkipWithError("sox or vorbisfile failed");
+            for (KAV::KCSound* made : sounds) device.DestroySound(made);
             return;
         }
         sounds.push_back(sound);
@@ -81,15 +85,19 @@ void BM_SoundThread16Streams(benchmark::State& state) {
     clockid_t clock{};
     pthread_getcpuclockid(thread.native_handle(), &clock);
 
+    auto playAll = [&] {
+        if (!playing) return;
+        for (KAV::KCSound* sound : sounds) sound->Play();
+    };
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state) {
-        for (KAV::KCSound* sound : sounds) sound->Play();
+        playAll();
         double cpuStart = ThreadSeconds(clock);
         auto wallStart = std::chrono::steady_clock::now();
         // One second of playback; streams that end start again.
         while (std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(1)) {
             KAV::platform::SleepSystemMilliseconds(20);
-            for (KAV::KCSound* sound : sounds) sound->Play();
+            playAll();
         }
         double spentCpu = ThreadSeconds(clock) - cpuStart;
         double spentWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -107,6 +115,16 @@ void BM_SoundThread16Streams(benchmark::State& state) {
     device.Destroy();
     KAV::gSoundDevice = nullptr;
 }
+
+void BM_SoundThread16Streams(benchmark::State& state) {
+    RunSoundThread(state, true);
+}
+
+// Reference: the same thread and sounds, nothing playing.
+void BM_SoundThreadIdle(benchmark::State& state) {
+    RunSoundThread(state, false);
+}
+BENCHMARK(BM_SoundThreadIdle)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoundThread16Streams)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
