@@ -49,14 +49,15 @@ public:
     // The current playlist entry, or null.
     const KSSoundDef* GetCurrent() const;
 
+    // Plays the sound of `def` from its start at the group volume, stopping it first when
+    // it plays; nothing at volume 0 or without a sound.
+    void Restart(KSSoundDef* def);
+
     KSSoundDef* FindSound(const std::string& name) const;
     const DefMap& GetSounds() const { return mSounds; }
     void Clear();
 
 private:
-    // Restarts the sound of `def` at the group volume (nothing at volume 0 or without sound).
-    void Restart(KSSoundDef* def);
-
     DefMap mSounds;
     float mVolume = 1.0f;
     uint8_t mPlaylist = 0;

@@ -2,11 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include <mutex>
-
 #include "engine/runtime/FrameTimer.h"
-#include "engine/sound/Sound.h"
-#include "engine/sound/SoundLock.h"
 
 namespace KAV {
 
@@ -34,12 +30,8 @@ int KCSoundLibrary::PlaySound(const std::string& name) {
     if (!group) return -1;
     KSSoundDef* def = group->FindSound(name);
     if (!def || !def->sound) return -1;
-    if (!(group->GetVolume() > 0.0f)) return 1;
     // An effect that is already playing starts again from the beginning.
-    std::lock_guard<std::recursive_mutex> guard(gSoundLock);
-    def->sound->Stop();
-    def->sound->SetGain(group->GetVolume());
-    def->sound->Play();
+    group->Restart(def);
     return 1;
 }
 

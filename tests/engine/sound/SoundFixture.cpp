@@ -142,14 +142,19 @@ void SoundTest::SetUp() {
     opened = true;
     KAV::gSoundDevice = &device;
     KAV::ResetSoundStreamThreadStop();
-    thread = std::thread([] { KAV::SoundStreamThread(nullptr); });
+    thread = std::thread([this] { threadResult = KAV::SoundStreamThread(nullptr); });
+}
+
+void SoundTest::CloseThreadOnly() {
+    if (!thread.joinable()) return;
+    KAV::RequestSoundStreamThreadStop();
+    thread.join();
 }
 
 void SoundTest::CloseDevice() {
     if (!opened) return;
     opened = false;
-    KAV::RequestSoundStreamThreadStop();
-    thread.join();
+    CloseThreadOnly();
     // Some silence after the last sound, then the file is finished by closing the device.
     KAV::platform::SleepSystemMilliseconds(80);
     for (KAV::KCSound* sound : sounds) device.DestroySound(sound);

@@ -51,6 +51,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void CloseDevice();
+    // Asks the sound thread to end and waits for it; the device stays open.
+    void CloseThreadOnly();
     // A sound of the device over bytes the fixture keeps until the device closes.
     KAV::KCSound* Create(std::vector<unsigned char> bytes, bool whole);
 
@@ -58,6 +60,7 @@ protected:
     std::list<std::vector<unsigned char>> bytes;
     std::vector<KAV::KCSound*> sounds;
     bool opened = false;
+    int threadResult = 0;  // what the sound thread answered when it ended
 
 private:
     std::thread thread;

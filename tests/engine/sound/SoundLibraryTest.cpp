@@ -13,6 +13,7 @@
 #include "SoundFixture.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
+#include "engine/runtime/FrameTimer.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundLibrary.h"
 #include "engine/sound/SoundLock.h"
@@ -133,6 +134,44 @@ TEST(SoundLibraryXml, ReadsGroupsAndDefinitions) {
     EXPECT_EQ(library.FindGroup("Sounds"), nullptr) << "names are case-exact";
     EXPECT_EQ(library.PlaySound("click"), -1) << "not acquired: no sound";
     EXPECT_EQ(library.FindGroup("sounds2")->StartPlaylist(), -1);
+}
+
+// The playlist service: off by default, then one step per interval of frame time, the
+// time counted afresh after each step. Definitions without a sound count as ended, so
+// every step moves on.
+TEST(SoundLibraryService, StepsOncePerInterval) {
+    KCSoundLibrary library;
+    Load(library, R"(<sound><group name="music"><t name="b"/><t name="a"/><t name="c"/></group>
+                     <group name="still"><t name="x"/><t name="y"/></group></sound>)");
+    KCSoundGroup* music = library.FindGroup("music");
+    KCSoundGroup* still = library.FindGroup("still");
+    EXPECT_FALSE(library.GetPlaylistService());
+    EXPECT_EQ(library.GetInterval(), 1.0f);
+    music->PlaylistNext();
+    EXPECT_EQ(music->GetCurrent(), nullptr) << "no playlist yet";
+    ASSERT_EQ(music->StartPlaylist(), 1);
+    ASSERT_EQ(music->GetCurrent()->name, "a");
+    library.Update(10.0f);
+    EXPECT_EQ(music->GetCurrent()->name, "a") << "the service is off";
+
+    library.SetPlaylistService(true);
+    library.SetInterval(2.5f);
+    struct Step {
+        float delta;
+        const char* current;
+    };
+    for (const Step& step : {Step{1.0f, "a"}, Step{1.0f, "a"}, Step{0.5f, "b"}, Step{2.4f, "b"}, Step{0.1f, "c"},
+                             Step{2.5f, "a"}, Step{7.0f, "b"}, Step{0.0f, "b"}}) {
+        library.Update(step.delta);
+        EXPECT_EQ(music->GetCurrent()->name, step.current) << "after " << step.delta;
+    }
+    EXPECT_EQ(still->GetCurrent(), nullptr) << "a group without a playlist is left alone";
+
+    const float saved = KAV::gFrameDelta;
+    KAV::gFrameDelta = 2.5f;
+    library.Update();
+    EXPECT_EQ(music->GetCurrent()->name, "c") << "the engine's frame delta";
+    KAV::gFrameDelta = saved;
 }
 
 TEST_F(LibraryTest, PlaylistPlaysInNameOrderAndWraps) {

@@ -202,3 +202,16 @@ TEST_F(SoundTest, StreamThatRanDryAtItsEndStops) {
     ASSERT_EQ(runs.size(), 1u) << "a chunk was heard twice";
     EXPECT_NEAR(runs[0].length, 0.4, 0.02);
 }
+
+// The sound thread ends within a period of being asked, with the engine's code for a
+// thread it ends, and services nothing after that: a sound that ends then stays marked.
+TEST_F(SoundTest, SoundThreadEndsWhenAsked) {
+    KCSound* sound = Create(MakeOgg("tone.ogg", 1, "synth 0.1 sine 440 vol 0.5"), true);
+    ASSERT_NE(sound, nullptr);
+    CloseThreadOnly();
+    sound->Play();
+    KAV::platform::SleepSystemMilliseconds(300);
+    EXPECT_TRUE(sound->IsPlaying()) << "serviced after the thread ended";
+    EXPECT_EQ(threadResult, -113);
+    sound->Stop();
+}
