@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "engine/resources/DataFile.h"
@@ -23,6 +24,10 @@ namespace KAV {
 namespace {
 
 std::unique_ptr<KCFileSystem> gFileSystem;
+// The loader's worker reads resources while the main thread may reach the record too:
+// nobody may see it before Init has finished. Re-entrant for the resource-error slot,
+// which Init fires.
+std::recursive_mutex gFileSystemLock;
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -45,6 +50,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }  // namespace
 
 KCFileSystem* KCFileSystem::Get() {
+    std::lock_guard<std::recursive_mutex> lock(gFileSystemLock);
     if (!gFileSystem) {
         gFileSystem.reset(new KCFileSystem());
         gFileSystem->Init();
@@ -52,7 +58,10 @@ KCFileSystem* KCFileSystem::Get() {
     return gFileSystem.get();
 }
 
-void KCFileSystem::Shutdown() { gFileSystem.reset(); }
+void KCFileSystem::Shutdown() {
+    std::lock_guard<std::recursive_mutex> lock(gFileSystemLock);
+    gFileSystem.reset();
+}
 
 void KCFileSystem::Init() {
     const std::string start = GetCurrentDir();

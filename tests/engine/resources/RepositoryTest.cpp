@@ -2,6 +2,10 @@
 // references and the collection pass.
 #include <pugixml.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ResourceFixture.h"
 #include "engine/runtime/Delegates.h"
 
@@ -66,6 +70,32 @@ TEST_F(RepositoryTest, ResourceErrorSlotFires) {
     KCFileSystem::Get();
     EXPECT_EQ(gErrorCount, 2);
     SetDelegate(OnResourceError, nullptr);
+}
+
+std::atomic<bool> gInsideInit{false};
+
+// A thread that reaches the file layer while another is still setting it up waits for
+// the finished record.
+TEST_F(RepositoryTest, FirstUseFromTwoThreadsGivesOneFinishedRecord) {
+    InstallDelegate(OnResourceError, [](intptr_t) {
+        gInsideInit = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return 0;
+    });
+    std::filesystem::create_directories(root_ + "/fresh");
+    std::filesystem::current_path(root_ + "/fresh");
+    KCFileSystem::Shutdown();
+    gInsideInit = false;
+    KCFileSystem* first = nullptr;
+    std::thread starter([&first] { first = KCFileSystem::Get(); });
+    while (!gInsideInit) std::this_thread::yield();
+    KCFileSystem* second = KCFileSystem::Get();
+    EXPECT_EQ(second->currentDir, second->resourcesPath);
+    EXPECT_EQ(KCFileSystem::GetCurrentDir() + "/", second->resourcesPath);
+    starter.join();
+    EXPECT_EQ(first, second);
+    SetDelegate(OnResourceError, nullptr);
+    files_ = KCFileSystem::Get();
 }
 
 TEST_F(RepositoryTest, FindResolvesGroupEntryNames) {
