@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/runtime/FatalLoadError.h"
 
@@ -40,6 +41,20 @@ TEST(FatalLoadErrorDeathTest, DefaultStopExits255WithReport) {
             FatalLoadError("packs/pack_01.xml");
         },
         ::testing::ExitedWithCode(255), "\\[packs/pack_01\\.xml\\] .*\"packs/pack_01\\.xml\"\\.");
+}
+
+// The loader reports from its worker thread: the report still comes out whole and the
+// whole process stops, not only the worker.
+TEST(FatalLoadErrorDeathTest, StopFromAWorkerThreadEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("KAVRO_HEADLESS", "1", 1);
+            std::thread worker([] { FatalLoadError("levels/pack_02.xml"); });
+            worker.join();
+            std::_Exit(0);  // not reached
+        },
+        ::testing::ExitedWithCode(255), "\\[levels/pack_02\\.xml\\] .*\"levels/pack_02\\.xml\"\\.");
 }
 
 TEST(FatalLoadErrorDeathTest, HandlerThatReturnsStillStops) {

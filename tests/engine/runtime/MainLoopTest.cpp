@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <csignal>
 #include <memory>
 
 #include "engine/objects/PropertyMap.h"
@@ -11,7 +12,9 @@
 #include "engine/resources/Repository.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Delegates.h"
+#include "engine/platform/Events.h"
 #include "engine/runtime/Input.h"
+#include "engine/runtime/MessagePump.h"
 #include "engine/runtime/Threads.h"
 #include "engine/sound/SoundDevice.h"
 #include "support/EngineFixture.h"
@@ -90,6 +93,21 @@ TEST(MainLoop, ApplicationDefaults) {
 TEST(MainLoop, ExitStatusKeepsTheEngineCodesInside) {
     EXPECT_EQ(ProcessExitStatus(100500), 0);
     for (int code : {-100500, -108, -112, -1, 0, 1, 148}) EXPECT_NE(ProcessExitStatus(code), 0) << code;
+}
+
+// Until the game installs its own close handler, a close request (here SIGTERM) ends
+// the process at once, and as a failure.
+TEST(MainLoopDeathTest, CloseRequestBeforeTheGamesHandlerEndsTheProcessAsAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ASSERT_TRUE(platform::InitEvents());
+            InstallDelegate(EngineDelegate::OnClose, &FatalExit);
+            std::raise(SIGTERM);
+            PumpMessages();
+            std::_Exit(0);  // not reached
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST(MainLoop, InitEngineAnswersWhatOnInitAnswers) {
