@@ -4,9 +4,11 @@
 #include "MountedResources.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Cursor.h"
+#include "engine/render/FontList.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Render.h"
 #include "engine/resources/Resource.h"
+#include "engine/runtime/TextConvert.h"
 #include "engine/sound/Sound.h"
 #include "support/RenderFixture.h"
 
@@ -316,9 +318,47 @@ TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
   auto image = content::DecodeImage(*bytes);
   ASSERT_TRUE(image.has_value());
   EXPECT_LE(image->width, 64);
-  EXPECT_GT(image->Alpha(2, 3), 200);                   // the tip
+  // The hot spot is the picture's top-left pixel: the outline's point is drawn there, so
+  // the click lands where the player sees the tip.
+  EXPECT_GT(image->Alpha(0, 0), 100) << "the tip is not on the hot spot";
+  EXPECT_GT(image->Alpha(1, 1), 200);
+  EXPECT_GT(image->Alpha(2, 3), 200);
   EXPECT_EQ(image->Alpha(image->width - 2, 1), 0);      // nothing at the top right
   EXPECT_EQ(image->Alpha(1, image->height - 1), 0);     // nor at the bottom left
+}
+
+// Pictures drawn free-standing over other things keep a clear outermost ring, so nothing of
+// them is cut off at their edge (full-screen cards, repeated tiles and the cursor, whose tip
+// is its corner, excepted; the spinner's sheet is checked frame by frame).
+TEST_F(Content, FreeStandingPicturesAreNotCutAtTheirEdges) {
+  const std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "ear_tile.png", "ear_line.png",
+                                            "cursor.png"};
+  pugi::xml_node grid = Root("data/share/main/other screen_loading.xml").child("animation").child("ANIMATION");
+  int cols = 1, rows = 1;
+  ASSERT_EQ(std::sscanf(grid.attribute("grid").value(), "%d %d", &cols, &rows), 2);
+  int checked = 0;
+  for (const auto& f : content::Manifest()) {
+    const std::string dir = "data/share/image/gui/";
+    if (f.rfind(dir, 0) != 0 || !EndsWith(f, ".png")) continue;
+    const std::string name = f.substr(dir.size());
+    if (edgeToEdge.count(name)) continue;
+    auto image = content::DecodeImage(*content::ReadFile(content::ResourcesDir() + "/" + f));
+    ASSERT_TRUE(image.has_value()) << f;
+    const int fw = name == "spinner.png" ? image->width / cols : image->width;
+    const int fh = name == "spinner.png" ? image->height / rows : image->height;
+    int worst = 0, wx = 0, wy = 0;
+    auto look = [&](int x, int y) {
+      if (image->Alpha(x, y) > worst) worst = image->Alpha(x, y), wx = x, wy = y;
+    };
+    for (int y0 = 0; y0 + fh <= image->height; y0 += fh)
+      for (int x0 = 0; x0 + fw <= image->width; x0 += fw) {
+        for (int x = x0; x < x0 + fw; ++x) look(x, y0), look(x, y0 + fh - 1);
+        for (int y = y0; y < y0 + fh; ++y) look(x0, y), look(x0 + fw - 1, y);
+      }
+    EXPECT_LE(worst, 8) << name << " is cut at (" << wx << ", " << wy << ")";
+    ++checked;
+  }
+  EXPECT_GE(checked, 5);
 }
 
 TEST_F(Content, LoadingScreenAndSideBarPicturesExist) {
@@ -452,6 +492,55 @@ TEST_F(Content, EveryFontIsAWhiteAtlasWithSeparatedGlyphsAndKnownKernings) {
   }
   EXPECT_GE(fonts, 3);
   EXPECT_GE(lineHeights.size(), 3u) << "at least a small, a medium and a big size";
+}
+
+// The fonts as the game loads them: the fonts file through the engine's font list over the
+// whole mounted Resources folder, each font's atlas a real texture, and every text the game
+// holds, in every language, printable with every text font.
+TEST_F(ContentPictures, EveryFontLoadsThroughTheFontListAndCoversEveryText) {
+  pugi::xml_document* listDoc = files.Xml("data/share/font fonts.xml");
+  ASSERT_NE(listDoc, nullptr);
+  KAV::KCFontList list;
+  ASSERT_TRUE(list.LoadXml("data/share/font fonts.xml"));
+  size_t entries = 0;
+  for (pugi::xml_node entry : listDoc->child("fonts").children()) {
+    ++entries;
+    const std::string name = entry.attribute("name").value();
+    SCOPED_TRACE(name);
+    KAV::KCFont* font = list.Find(name);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->loaded, 1);
+    ASSERT_NE(font->texture, render().defaultTexture) << "the atlas fell back to the default texture";
+    EXPECT_EQ(unsigned(font->texture->width), font->scaleW);
+    EXPECT_EQ(unsigned(font->texture->height), font->scaleH);
+    EXPECT_EQ(font->Capacity(), KAV::KCFontList::kFontCapacity);
+    pugi::xml_document* xml = files.Xml(entry.attribute("xml").value());
+    ASSERT_NE(xml, nullptr);
+    const pugi::xml_node chars = xml->document_element().child("chars");
+    EXPECT_EQ(font->glyphs.size(), size_t(std::distance(chars.children().begin(), chars.children().end())));
+    EXPECT_GT(font->LineWidth(L"0123456789"), 0u);
+  }
+  EXPECT_EQ(list.fonts.size(), entries) << "a name is listed twice";
+
+  std::vector<std::string> langs;
+  for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/data"))
+    if (e.is_directory() && e.path().filename() != "share") langs.push_back(e.path().filename());
+  std::sort(langs.begin(), langs.end());
+  ASSERT_FALSE(langs.empty());
+  for (const auto& lang : langs)
+    for (const auto& [key, text] : ReadStrings(files, lang)) {
+      const std::wstring wide = KAV::Utf8ToWide(text);
+      for (const auto& [name, font] : list.fonts) {
+        if (name == "clue") continue;  // the board's numbers only
+        for (wchar_t c : wide) {
+          if (c == L'\n') continue;
+          EXPECT_NE(font->FindGlyph(unsigned(c)), nullptr)
+              << lang << " " << key << ": font " << name << " has no glyph U+" << std::hex << unsigned(c);
+        }
+        EXPECT_GT(font->LineWidth(wide), 0u) << lang << " " << key << " in " << name;
+      }
+    }
+  EXPECT_GT(list.ReleaseTextures(), 0);
 }
 
 } // namespace
