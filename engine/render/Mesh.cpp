@@ -83,4 +83,35 @@ void KC_MESH::SetQuadUV(float left, float top, float right, float bottom, bool r
     }
 }
 
+void DrawQuadAt(KC_MESH& quad, float x, float y, float angle, float scaleX, float scaleY) {
+    if (quad.transform == nullptr || gRender == nullptr) return;
+    KS_TRANSFORM3& t = *quad.transform;
+    const float posX = t.posX, posY = t.posY;
+    const float rotX = t.rotX, rotY = t.rotY, rotZ = t.rotZ;
+    const float sclX = t.scaleX, sclY = t.scaleY;
+
+    t.posX = x;
+    t.posY = y;
+    t.posZ = 0.0f;
+    t.rotX = 0.0f;
+    t.rotY = 0.0f;
+    t.rotZ = angle;
+    t.scaleX = scaleX;
+    t.scaleY = scaleY == 0.0f ? scaleX : scaleY;
+    t.scaleZ = 1.0f;
+
+    MatrixIdentity(gRender->modelMatrix);
+    TransformToMatrix(gRender->modelMatrix, t);
+    gRender->DrawTriangles(quad.vertices, quad.texture, &quad.renderState, quad.vertexCount, quad.indices,
+                           quad.indexCount);
+
+    t.posX = posX;
+    t.posY = posY;
+    t.rotX = rotX;
+    t.rotY = rotY;
+    t.rotZ = rotZ;
+    t.scaleX = sclX;
+    t.scaleY = sclY == 0.0f ? sclX : sclY;
+}
+
 }  // namespace KAV

@@ -56,4 +56,9 @@ protected:
     void ReplaceTransform(KS_TRANSFORM3* given, uint8_t& owns);
 };
 
+// Draws the mesh (a quad or a sprite) once at (x, y) turned by `angle` and scaled (a
+// scale y of 0 means the scale x), from its own transform without parents, and puts the
+// transform back.
+void DrawQuadAt(KC_MESH& quad, float x, float y, float angle, float scaleX, float scaleY = 0.0f);
+
 }  // namespace KAV

@@ -60,8 +60,4 @@ private:
     void ApplyFractions(float fl, float ft, float fr, float fb);
 };
 
-// Draws the quad once at (x, y) turned by `angle` and scaled (a scale y of 0 means the
-// scale x), from its own transform without parents, and puts the transform back.
-void DrawQuadAt(KC_QUAD& quad, float x, float y, float angle, float scaleX, float scaleY = 0.0f);
-
 }  // namespace KAV

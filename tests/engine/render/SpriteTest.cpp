@@ -148,6 +148,28 @@ TEST_F(SpriteTest, XmlItemsAndTheirShortForms) {
     ExpectUVs(sprite, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, "short TEXEL");
 }
 
+TEST_F(SpriteTest, XmlItemsApplyInTheirFixedOrderWhateverTheDocumentOrder) {
+    // TRANSFORM comes after POS and HOT_SPOT, so its position and hot spot win; a SIZE
+    // after it places the hot spot by the code again. Children are read by exact name.
+    G_SPRITE noSize(Xml("<s><TRANSFORM>5 6 0 7 8 0 0 0 0 1 1 1</TRANSFORM><POS>1 2</POS>"
+                        "<HOT_SPOT>HS_DR</HOT_SPOT><pos>9 9</pos></s>"));
+    EXPECT_FLOAT_EQ(noSize.transform->posX, 5.0f);
+    EXPECT_FLOAT_EQ(noSize.transform->posY, 6.0f);
+    EXPECT_FLOAT_EQ(noSize.transform->hotX, 7.0f);
+    EXPECT_FLOAT_EQ(noSize.transform->hotY, 8.0f);
+    EXPECT_EQ(noSize.hotSpot, HS_DR);
+
+    G_SPRITE sized(Xml("<s><SIZE>20 10</SIZE><TRANSFORM>5 6 0 7 8 0 0 0 0 1 1 1</TRANSFORM>"
+                       "<HOT_SPOT>HS_DR</HOT_SPOT></s>"));
+    EXPECT_FLOAT_EQ(sized.transform->hotX, 20.0f);
+    EXPECT_FLOAT_EQ(sized.transform->hotY, 10.0f);
+
+    // TEXEL after COLOR, and neither touches the other.
+    G_SPRITE both(Xml("<s><TEXEL>0 0 0.5 0.5</TEXEL><COLOR>255 1 2 3</COLOR></s>"));
+    EXPECT_EQ(both.vertices[2].color, 0xFF010203u);
+    ExpectUVs(both, {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}}, "TEXEL and COLOR");
+}
+
 TEST_F(SpriteTest, NewSpriteHoldsTheDefaultTextureAndMeshState) {
     G_SPRITE sprite("pic.png");
     EXPECT_EQ(sprite.texture, DefaultTexture());
@@ -467,6 +489,20 @@ TEST_F(SpriteTest, DrawQuadAtPutsTheTransformBack) {
 
     DrawQuadAt(quad, 0, 0, 0, 2, 3);
     EXPECT_FLOAT_EQ(render_->modelMatrix.m[1][1], 3.0f);
+}
+
+TEST_F(SpriteTest, DrawQuadAtDrawsASpriteWithoutItsParents) {
+    // The page dots draw one sprite at every dot position this way.
+    KS_TRANSFORM3 parent;
+    parent.posX = 500;
+    G_SPRITE dot(Xml("<s><SIZE>8 6</SIZE><HOT_SPOT>HS_ML</HOT_SPOT><POS>3 4</POS></s>"));
+    dot.transform->parent = &parent;
+    DrawQuadAt(dot, 40, 30, 0, 1, 1);
+    EXPECT_FLOAT_EQ(render_->modelMatrix.m[3][0], 40.0f);
+    EXPECT_FLOAT_EQ(render_->modelMatrix.m[3][1], 30.0f - 3.0f);
+    EXPECT_FLOAT_EQ(dot.transform->posX, 3.0f);
+    EXPECT_FLOAT_EQ(dot.transform->posY, 4.0f);
+    EXPECT_EQ(dot.transform->parent, &parent);
 }
 
 }  // namespace
