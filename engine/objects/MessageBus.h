@@ -14,7 +14,7 @@ class gcElement;  // a board cell (game)
 
 namespace KAV {
 
-class KCProperty;
+struct KCProperty;
 class G_TROPHY;
 class KCMessageBus;
 
