@@ -215,3 +215,31 @@ TEST_F(SoundTest, SoundThreadEndsWhenAsked) {
     EXPECT_EQ(threadResult, -113);
     sound->Stop();
 }
+
+// Closing the device under playing sounds gives back their sources; the sounds then
+// belong to their owners alone, never play again and are deleted without OpenAL.
+TEST_F(SoundTest, ClosingTheDeviceReleasesPlayingSounds) {
+    std::vector<unsigned char> ogg = MakeOgg("tone.ogg", 2, "synth 1.0 sine 440 vol 0.5");
+    KCSound* whole = Create(ogg, true);
+    KCSound* streamed = Create(ogg, false);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(streamed, nullptr);
+    whole->Play();
+    streamed->Play();
+    ASSERT_EQ(KCSound::GetSourceCount(), 2);
+    CloseThreadOnly();
+    device.Destroy();
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+    EXPECT_EQ(device.GetSoundCount(), 0u);
+    for (KCSound* sound : {whole, streamed}) {
+        EXPECT_FALSE(sound->IsPlaying());
+        EXPECT_FALSE(sound->Play());
+        EXPECT_FALSE(sound->IsPlaying()) << "played without a device";
+        sound->Stop();
+        EXPECT_EQ(device.DestroySound(sound), -1);
+        EXPECT_NEAR(sound->GetLength(), 1.0, 0.01);
+        delete sound;
+    }
+    sounds.clear();
+    EXPECT_EQ(KCSound::GetSourceCount(), 0);
+}
