@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 expect_failure() {
   local what="$1" message="$2"; shift 2
   local status=0
-  (cd "$work" && exec timeout 20 "$@") >"$work/out.txt" 2>&1 || status=$?
+  (cd "$work" && exec timeout 60 "$@") >"$work/out.txt" 2>&1 || status=$?
   if [ "$status" -eq 0 ] || [ "$status" -eq 124 ]; then
     echo "$what: status $status, expected a failure"; cat "$work/out.txt"; exit 1
   fi

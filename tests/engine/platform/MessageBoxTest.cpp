@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -71,6 +72,23 @@ TEST(MessageBox, HeadlessBoxesFromWorkerThreadsAreWholeLinesOnStandardError) {
         EXPECT_EQ(line.substr(line.find(']')), "] Файл \"a.xml\"") << line;
     }
     EXPECT_EQ(lines, 100);
+}
+
+// Not headless but with no display to show it on: a box from a worker thread neither
+// blocks nor crashes, and its text still reaches standard error.
+TEST(MessageBoxDeathTest, WithoutADisplayAWorkersBoxFallsBackToStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("KAVRO_HEADLESS", "0", 1);
+            std::thread worker([] { ShowMessageBox("Warning", "from a worker", MessageBoxKind::Warning); });
+            worker.join();
+            std::fflush(stderr);
+            std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(7), "\\[Warning\\] from a worker");
 }
 
 }  // namespace
