@@ -37,6 +37,20 @@ bool CurrentInfo(unzFile zip, unz_file_info64& info, std::string* name) {
     return true;
 }
 
+// Reads the open entry into `out` until it ends or `capacity` bytes are in; the count.
+// `failed` tells a read error from the entry's end.
+uint64_t ReadOpenEntry(unzFile zip, uint8_t* out, uint64_t capacity, bool& failed) {
+    uint64_t got = 0;
+    failed = false;
+    while (got < capacity) {
+        const int n = unzReadCurrentFile(zip, out + got, unsigned(capacity - got));
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += uint64_t(n);
+    }
+    return got;
+}
+
 // crypt.h wants the CRC table in unsigned longs.
 const unsigned long* CryptTable() {
     static const auto table = [] {
@@ -276,14 +290,8 @@ int KCZipArchive::ReadCurrent(const std::string& password, std::unique_ptr<uint8
 int KCZipArchive::ReadPlain(uint64_t size, std::unique_ptr<uint8_t[]>& buffer) {
     if (unzOpenCurrentFile(Zip(zip_)) != UNZ_OK) return -108;
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
-    uint64_t got = 0;
     bool failed = false;
-    while (got < size + 1) {
-        const int n = unzReadCurrentFile(Zip(zip_), bytes.get() + got, unsigned(size + 1 - got));
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += uint64_t(n);
-    }
+    const uint64_t got = ReadOpenEntry(Zip(zip_), bytes.get(), size + 1, failed);
     // A damaged entry shows as a checksum failure here.
     const int closed = unzCloseCurrentFile(Zip(zip_));
     if (failed || got != size || closed != UNZ_OK) return -109;
@@ -304,14 +312,8 @@ int KCZipArchive::ReadEncrypted(const std::string& password, std::unique_ptr<uin
 
     const uint64_t length = info.compressed_size;
     std::unique_ptr<uint8_t[]> raw(new uint8_t[length + 1]);
-    uint64_t got = 0;
     bool failed = false;
-    while (got < length + 1) {
-        const int n = unzReadCurrentFile(Zip(zip_), raw.get() + got, unsigned(length + 1 - got));
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += uint64_t(n);
-    }
+    const uint64_t got = ReadOpenEntry(Zip(zip_), raw.get(), length + 1, failed);
     unzCloseCurrentFile(Zip(zip_));
     if (failed || got != length || length < kEncryptionHeader) return -109;
 
