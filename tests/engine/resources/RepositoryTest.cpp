@@ -115,6 +115,10 @@ TEST_F(RepositoryTest, FindResolvesGroupEntryNames) {
     EXPECT_EQ(repo_->Find("data data.xml x"), nullptr);
     EXPECT_EQ(repo_->Find(""), nullptr);
     EXPECT_EQ(repo_->Find("Data.xml"), nullptr);  // names are case-exact
+    EXPECT_EQ(repo_->Find("data  data.xml"), nullptr);  // two blanks: three pieces
+    EXPECT_EQ(repo_->Find("data data.xml "), repo_->Find("data data.xml"));  // no empty last piece
+    EXPECT_EQ(repo_->Find("data.xml "), nullptr);
+    EXPECT_EQ(repo_->Find("data"), nullptr);  // a group is no resource
     EXPECT_NE(repo_->FindGroup("data"), nullptr);
     EXPECT_EQ(repo_->FindGroup("Data"), nullptr);
 
@@ -124,6 +128,17 @@ TEST_F(RepositoryTest, FindResolvesGroupEntryNames) {
     EXPECT_EQ(record->name, "only.xml");
     EXPECT_EQ(repo_->FindByObject(record->payload), record);
     EXPECT_EQ(repo_->FindByObject(nullptr), nullptr);
+}
+
+// Two words whose first names no group are one entry name with a blank in it.
+TEST_F(RepositoryTest, EntryNameWithABlank) {
+    Write("my file.xml", "<blank/>");
+    Write("data/x y.xml", "<inner/>");
+    ASSERT_EQ(repo_->LoadMain(), 1);
+    ASSERT_EQ(repo_->LoadGroup("data"), 1);
+    EXPECT_EQ(RootOf("my file.xml"), "blank");
+    EXPECT_EQ(RootOf("x y.xml"), "inner");
+    EXPECT_EQ(repo_->Find("data x y.xml"), nullptr);  // three pieces
 }
 
 TEST_F(RepositoryTest, GroupPrecedenceFollowsLoadOrder) {
@@ -177,7 +192,11 @@ TEST_F(RepositoryTest, XmlLifecycleAndCollection) {
     EXPECT_EQ(unreferenced, int(repo_->main.size()) - 1);
     EXPECT_EQ(record->payload, document);  // still held
 
+    ++record->refCount;
+    EXPECT_FALSE(ReleaseXml(document));  // one holder left
+    EXPECT_EQ(record->refCount, 1);
     EXPECT_TRUE(ReleaseXml(document));
+    EXPECT_EQ(record->refCount, 0);
     EXPECT_EQ(record->payload, document);  // freed only by the collection
     CollectUnusedResources();
     EXPECT_FALSE(record->loaded);
