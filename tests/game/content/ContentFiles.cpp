@@ -4,7 +4,9 @@
 #include <unzip.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -95,8 +97,11 @@ std::optional<Audio> DecodeOgg(const std::vector<uint8_t>& bytes) {
   audio.seconds = ov_time_total(&vf, -1);
   char buffer[8192];
   int section = 0;
-  double sum = 0;
+  double sum = 0, total = 0;
   long long count = 0;
+  // The last 10 ms of samples, as a ring.
+  std::vector<int> tail(static_cast<size_t>(audio.rate / 100 * audio.channels), 0);
+  size_t tailPos = 0;
   bool ok = true;
   for (;;) {
     long n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section);
@@ -110,13 +115,18 @@ std::optional<Audio> DecodeOgg(const std::vector<uint8_t>& bytes) {
       std::memcpy(&s, buffer + i, 2);
       int a = std::abs(static_cast<int>(s));
       if (a > audio.peak) audio.peak = a;
+      if (count < audio.channels && a > audio.first) audio.first = a;
+      if (!tail.empty()) tail[tailPos++ % tail.size()] = a;
       sum += static_cast<double>(s) * s;
+      total += s;
       ++count;
     }
   }
   ov_clear(&vf);
   if (!ok) return std::nullopt;
   audio.rms = count ? std::sqrt(sum / count) / 32768.0 : 0;
+  audio.mean = count ? total / count / 32768.0 : 0;
+  for (int a : tail) audio.endPeak = std::max(audio.endPeak, a);
   return audio;
 }
 

@@ -32,6 +32,9 @@ struct Audio {
   double seconds = 0;
   int peak = 0;           // largest absolute 16-bit sample
   double rms = 0;         // over the whole sound, 0..1
+  double mean = 0;        // the DC offset, -1..1
+  int first = 0;          // largest absolute sample of the first frame
+  int endPeak = 0;        // largest absolute sample of the last 10 ms
 };
 // Decodes a whole Ogg Vorbis file from memory.
 std::optional<Audio> DecodeOgg(const std::vector<uint8_t>& bytes);

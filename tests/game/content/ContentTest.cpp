@@ -226,6 +226,11 @@ TEST_F(Content, EverySoundOpensInTheSoundCodeAsStereoOfAPlausibleLengthAndLevel)
     EXPECT_EQ(audio->rate, 44100);
     EXPECT_GT(audio->peak, 3000) << "too quiet";
     EXPECT_LT(audio->peak, 32700) << "clipped";
+    // No click at either end: the first frame starts near silence and the last 10 ms have
+    // faded out (a sound cut before its release ends on a step); no DC offset.
+    EXPECT_LT(audio->first, 1000) << "starts with a click";
+    EXPECT_LT(audio->endPeak, 400) << "ends with a click";
+    EXPECT_LT(std::abs(audio->mean), 0.005) << "DC offset";
     if (s.group == "music") {
       EXPECT_FALSE(s.whole) << "music is decoded while it plays";
       EXPECT_GE(audio->seconds, 60.0);
