@@ -1,5 +1,8 @@
 #include "engine/objects/MoveBot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace KAV {
 
 KCBot_Move::KCBot_Move(KS_TRANSFORM3* target, const KS_VECTOR3& begin, const KS_VECTOR3& end,
@@ -13,17 +16,14 @@ KCBot_Move::KCBot_Move(KS_TRANSFORM3* target, const KS_VECTOR3& begin, const KS_
 
 int KCBot_Move::Update(float delta) {
     elapsed += delta;
-    float t = time > 0.0f ? elapsed / time : 1.0f;
-    if (!(t > 0.0f)) t = 0.0f;
-    if (t > 1.0f) t = 1.0f;
+    float t = elapsed / time;
+    if (std::isnan(t)) t = 1.0f;  // 0 / 0: a move of no time is at its end
+    t = std::clamp(t, 0.0f, 1.0f);
+    // Even at t = 1 the point is begin + (end - begin), which may sit a rounding step
+    // off the end point; a loop's next leg starts from there.
     if (target != nullptr) {
-        if (t >= 1.0f) {
-            target->posX = endX;
-            target->posY = endY;
-        } else {
-            target->posX = beginX + (endX - beginX) * t;
-            target->posY = beginY + (endY - beginY) * t;
-        }
+        target->posX = beginX + (endX - beginX) * t;
+        target->posY = beginY + (endY - beginY) * t;
     }
     if (elapsed < time) return 0;
     finishCallback.Call();

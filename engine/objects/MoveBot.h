@@ -13,8 +13,8 @@ public:
     KCBot_Move(KS_TRANSFORM3* target, const KS_VECTOR3& begin, const KS_VECTOR3& end, float time,
                float delay);
 
-    // elapsed += delta; x and y at the elapsed fraction (clamped to [0, 1]; exactly the
-    // end point at 1); z untouched. Once elapsed reaches the time: finish callback, -113.
+    // elapsed += delta; x and y = begin + (end - begin) * t with t the elapsed fraction
+    // clamped to [0, 1]; z untouched. Once elapsed reaches the time: finish callback, -113.
     int Update(float delta) override;
     // elapsed := time, so the next update ends the move on its end point.
     void Finish() override { elapsed = time; }

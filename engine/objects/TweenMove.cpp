@@ -56,8 +56,9 @@ int KC_BOT_MOVE::Step(float delta) {
         WriteEnd();
         return BM_REPLY_FINISHED;
     }
-    // A zero duration (already at the end, or no distance) is the end at once.
-    const float t = duration > 0.0f ? elapsed * invDuration : 1.0f;
+    // A zero duration (already at the end, or no distance) is the end at once. The
+    // quotient, not elapsed * invDuration: the two differ in the last bit.
+    const float t = duration > 0.0f ? elapsed / duration : 1.0f;
     if (target != nullptr) {
         if (t <= 0.0f) {
             target->posX = startX;

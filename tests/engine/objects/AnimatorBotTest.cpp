@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -233,6 +234,28 @@ TEST_F(AnimatorBotTest, MoveTable) {
         EXPECT_EQ(t.posY, 24);
         EXPECT_EQ(calls, 1);
     }
+}
+
+// begin + (end - begin) * t in single precision, t = elapsed / time clamped to [0, 1];
+// at t = 1 that lands a rounding step off these end points, and the move leaves it there.
+TEST_F(AnimatorBotTest, MoveFollowsTheLineInSinglePrecision) {
+    const KS_VECTOR3 begin{-61.7f, -220.7f, 0}, end{88.6f, 833.5f, 0};
+    const float time = 0.3f, delta = 0.1f;
+    KS_TRANSFORM3 t;
+    KCBot_Move bot(&t, begin, end, time, 0);
+    Update(bot, delta);  // starts
+    float elapsed = 0;
+    int reply = 0;
+    for (int i = 0; i < 10 && reply == 0; ++i) {
+        reply = Update(bot, delta);
+        elapsed += delta;
+        const float f = std::clamp(elapsed / time, 0.0f, 1.0f);
+        EXPECT_EQ(t.posX, begin.x + (end.x - begin.x) * f) << i;
+        EXPECT_EQ(t.posY, begin.y + (end.y - begin.y) * f) << i;
+    }
+    EXPECT_EQ(reply, BM_REPLY_FINISHED);
+    EXPECT_NE(t.posX, end.x);
+    EXPECT_NE(t.posY, end.y);
 }
 
 TEST_F(AnimatorBotTest, MoveFinishEndsOnTheEndPointOnItsNextUpdate) {

@@ -183,6 +183,46 @@ TEST_F(TweenBotTest, MoveTable) {
     }
 }
 
+// The move's arithmetic in single precision: t = elapsed / duration (not elapsed times
+// the stored reciprocal), then start + (end - start) * t per axis.
+TEST_F(TweenBotTest, MoveFollowsTheLineInSinglePrecision) {
+    const float duration = 0.3f, delta = 0.1f, startX = 3, endX = 17, startY = -61.7f, endY = 88.6f;
+    KS_TRANSFORM3 t = At(startX, startY);
+    KC_BOT_MOVE bot(duration, 0, &t, endX, endY, 0, 0);
+    gFrameDelta = delta;
+    float elapsed = 0;
+    bool reciprocalDiffers = false;
+    for (int i = 1; elapsed <= duration; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr), 0);
+        const float f = elapsed / duration;
+        if (f > 0 && f < 1) {
+            EXPECT_EQ(t.posX, startX + (endX - startX) * f);
+            EXPECT_EQ(t.posY, startY + (endY - startY) * f);
+            reciprocalDiffers |= startX + (endX - startX) * (elapsed * (1 / duration)) != t.posX;
+        }
+        elapsed += delta;
+    }
+    EXPECT_TRUE(reciprocalDiffers);  // the table tells the two forms apart
+    EXPECT_EQ(bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr), BM_REPLY_FINISHED);
+    EXPECT_EQ(t.posX, endX);
+    EXPECT_EQ(t.posY, endY);  // the end point itself, not start + (end - start)
+    EXPECT_NE(startY + (endY - startY), endY);
+}
+
+// Each step adds dx / D * delta, in that order.
+TEST_F(TweenBotTest, MoveOnStepsInSinglePrecision) {
+    const float time = 0.7f, delta = 0.033f, dx = 10, dy = -7;
+    KS_TRANSFORM3 t = At(0, 0);
+    KC_BOT_MOVE_ON bot(time, 0, &t, dx, dy);
+    gFrameDelta = delta;
+    ASSERT_EQ(bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(t.posX, dx / time * delta);
+    EXPECT_EQ(t.posY, dy / time * delta);
+    EXPECT_NE(dx / time * delta, dx * delta / time);
+    EXPECT_NE(dx / time * delta, dx * (delta / time));
+}
+
 TEST_F(TweenBotTest, DelayedMoveCapturesItsStartWhenTheDelayEnds) {
     KS_TRANSFORM3 t = At(0, 0);
     KC_BOT_MOVE bot(1, 0, &t, 10, 0, 0, 0.5f);
@@ -245,6 +285,11 @@ TEST_F(TweenBotTest, ColorTable) {
         {0x00000000, 0x03030303, 0, 1, Repeat(0.5f, 4), {0x00000000, 0x01010101, 0x03030303}, 3},
         // Channels moving in different directions.
         {0x80102030, 0x00FF0000, 0, 2, Repeat(1.0f, 4), {0x80102030, 0x40871018, 0x00FF0000}, 3},
+        // (difference * elapsed) / duration in single precision, in that order: 15 * 0.1 / 0.3
+        // is exactly 5 (15 * (0.1 / 0.3) would truncate to 4); three frames of 0.1 add up to
+        // just under 0.3, so 14.999999 truncates to 14 before the end word.
+        {0x00000000, 0x0F0F0F0F, 0, 0.3f, Repeat(0.1f, 8),
+         {0x00000000, 0x05050505, 0x0A0A0A0A, 0x0E0E0E0E, 0x0F0F0F0F}, 5},
         // Duration 0: the end colour on the first update.
         {0x12345678, 0xFFFFFFFF, 0, 0, Repeat(0.25f, 2), {0xFFFFFFFF}, 1},
         // A delay: the colour is not touched until it ends.
