@@ -905,9 +905,15 @@ KSTextureRecord* KCRender::FallbackTexture() {
 
 KSTextureRecord* KCRender::LoadTextureFromMemory(const void* bytes, size_t size) {
     if (bytes == nullptr || size == 0 || size > size_t(INT_MAX)) return FallbackTexture();
+    const auto* data = static_cast<const stbi_uc*>(bytes);
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), int(size), &w, &h, &channels, 4);
+    // The header first: a picture the device cannot hold is not decoded at all (a few
+    // bytes can claim gigabytes of pixels).
+    if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
+        w > maxTextureSize_ || h > maxTextureSize_) {
+        return FallbackTexture();
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (pixels == nullptr) return FallbackTexture();
     KSTextureRecord* record = nullptr;
     if (w > 0 && h > 0 && w <= maxTextureSize_ && h <= maxTextureSize_) {

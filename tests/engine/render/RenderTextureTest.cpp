@@ -1,5 +1,6 @@
 // Texture records, image decoding, the default texture, and creation off the main thread.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -78,6 +79,39 @@ TEST_F(RenderTextureTest, UnusableImagesGiveTheDefaultTexture) {
     EXPECT_EQ(render().LoadTextureFromMemory(nullptr, 10), render().defaultTexture);
     EXPECT_EQ(render().TextureCount(), 1u);  // only the default
     for (const auto& p : {garbage, empty, truncated}) std::filesystem::remove(p);
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A 54-byte BMP whose header claims a picture larger than any texture the device holds.
+std::vector<uint8_t> HugeBmpHeader(int32_t width, int32_t height) {
+    std::vector<uint8_t> bmp(54, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);   // pixels start right after the headers (and there are none)
+    put32(14, 40);   // information header size
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    bmp[26] = 1;     // planes
+    bmp[28] = 24;    // bits per pixel
+    return bmp;
+}
+
+TEST_F(RenderTextureTest, ImagesTooLargeForTheDeviceAreRefusedFromTheHeader) {
+    // Decoding first would fill 1.6 GB with a picture that is then thrown away.
+    const auto bmp = HugeBmpHeader(20000, 20000);
+    const long before = PeakKilobytes();
+    EXPECT_EQ(render().LoadTextureFromMemory(bmp.data(), bmp.size()), render().defaultTexture);
+    EXPECT_LT(PeakKilobytes() - before, 256 * 1024);
+    EXPECT_EQ(render().TextureCount(), 1u);
 }
 
 TEST_F(RenderTextureTest, DefaultTextureIsSixteenSquareAndNeverFreed) {
