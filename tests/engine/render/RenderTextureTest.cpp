@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -230,6 +231,42 @@ TEST_F(RenderTextureTest, ManyThreadsCreateAndReleaseTogether) {
     EXPECT_EQ(render().TextureCount(), 1u + 4u * 13u);
     Begin();
     End();
+}
+
+TEST_F(RenderTextureTest, LoaderThreadCreatesAndReleasesWhileTheMainThreadDraws) {
+    const auto pixels = Gradient(3, 3);
+    const auto png = EncodeImage(ImageFormat::Png, 3, 3, pixels);
+    std::atomic<KSTextureRecord*> latest{nullptr};
+    std::atomic<bool> done{false};
+    std::vector<KSTextureRecord*> kept;  // the loader's until it is joined
+    std::thread loader([&] {
+        for (int i = 0; i < 60; ++i) {
+            KSTextureRecord* texture = render().LoadTextureFromMemory(png.data(), png.size());
+            if (i % 3 == 0) {
+                kept.push_back(texture);
+                latest.store(texture);
+            } else {
+                render().FreeTexture(texture);  // never shown to the main thread
+            }
+        }
+        done.store(true);
+    });
+    int frames = 0;
+    for (; !done.load() && frames < 2000; ++frames) {
+        Begin();
+        if (KSTextureRecord* texture = latest.load()) {
+            DrawQuad(0, 0, 3, 3, 0xFFFFFFFF, texture, kTexturedPoint);
+            const auto got = Pixels(0, 0, 3, 3);
+            for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], pixels[i]) << "frame " << frames;
+        }
+        End();
+    }
+    loader.join();
+    // The frame after the last creation uploads what is left and drops what was freed.
+    Begin();
+    End();
+    EXPECT_EQ(render().TextureCount(), 1u + 20u);
+    for (KSTextureRecord* texture : kept) EXPECT_NE(texture->texture, 0u);
 }
 
 }  // namespace
