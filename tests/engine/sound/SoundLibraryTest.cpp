@@ -394,14 +394,18 @@ TEST_F(LibraryTest, VolumeAndPlaylistCallsTakeTheSoundLock) {
         {"SetVolume of sounds", [&] { sounds->SetVolume(0.5f); }},
     };
     for (const Call& call : calls) {
+        std::atomic<bool> started{false};
         std::atomic<bool> done{false};
         std::thread worker;
         {
             std::lock_guard<std::recursive_mutex> hold(KAV::gSoundLock);
             worker = std::thread([&] {
+                started = true;
                 call.run();
                 done = true;
             });
+            // The call has surely begun (a late thread start would prove nothing).
+            EXPECT_TRUE(WaitFor([&] { return started.load(); }, kPatience));
             KAV::platform::SleepSystemMilliseconds(30);
             EXPECT_FALSE(done) << call.label << " ran without the sound lock";
         }
