@@ -380,6 +380,28 @@ TEST_F(SpriteTest, QuadConstructors) {
     ExpectRect(onWidget, 5, 6);
 }
 
+TEST_F(SpriteTest, BorrowedTransformsAreNeverDeleted) {
+    // Run under the address sanitizer: an owned transform replaced or left at the end is
+    // deleted once, a borrowed one never.
+    KS_TRANSFORM3 widget;
+    widget.posX = 42;
+    {
+        KC_QUAD quad(DefaultTexture());
+        ASSERT_TRUE(quad.ownsTransform);
+        quad.SetTransform(&widget);
+        EXPECT_EQ(quad.transform, &widget);
+        EXPECT_FALSE(quad.ownsTransform);
+        G_SPRITE sprite;
+        sprite.SetTransform(&widget);
+        EXPECT_FALSE(sprite.ownsTransform);
+        sprite.SetTransform(nullptr);
+        EXPECT_TRUE(sprite.ownsTransform);
+        EXPECT_NE(sprite.transform, &widget);
+        sprite.SetTransform(&widget);
+    }
+    EXPECT_FLOAT_EQ(widget.posX, 42.0f);
+}
+
 TEST_F(SpriteTest, MeshTextureSetsTheTexturedBit) {
     KC_MESH mesh;
     EXPECT_EQ(mesh.SetTexture(DefaultTexture()), -1);
