@@ -22,6 +22,13 @@ void KCBotList::SortByPriority() {
                      [&](const KC_BASE* x, const KC_BASE* y) { return key(x) > key(y); });
 }
 
+std::size_t KCBotList::Locate(std::size_t expected, const KC_BASE* object) const {
+    // A handler may have changed the list; find the object again by identity.
+    if (expected < objects.size() && objects[expected] == object) return expected;
+    auto found = std::find(objects.begin(), objects.end(), object);
+    return found == objects.end() ? objects.size() : std::size_t(found - objects.begin());
+}
+
 void KCBotList::Update() {
     if (objects.empty()) return;
     drawing = false;
@@ -44,12 +51,7 @@ void KCBotList::Update() {
 
         int reply = object->OnMessage(BM_UPDATE, 0.0f, 0.0f, 0.0f, nullptr);
 
-        // The handler may have changed the list; find the object again by identity.
-        std::size_t at = i;
-        if (at >= objects.size() || objects[at] != object) {
-            auto found = std::find(objects.begin(), objects.end(), object);
-            at = found == objects.end() ? objects.size() : std::size_t(found - objects.begin());
-        }
+        std::size_t at = Locate(i, object);
         bool stillHere = at < objects.size();
 
         if (reply == BM_REPLY_FINISHED) {
@@ -95,11 +97,17 @@ void KCBotList::Draw() {
 
 int KCBotList::Broadcast(int msg, float a, float b, float c, void* data, int id) {
     int last = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    std::size_t i = 0;
+    while (i < objects.size()) {
         KC_BASE* object = objects[i];
-        if (object == nullptr) continue;
-        if (id != 0 && object->id != id) continue;
+        if (object == nullptr || (id != 0 && object->id != id)) {
+            ++i;
+            continue;
+        }
         last = object->OnMessage(msg, a, b, c, data);
+        // A receiver that took itself out leaves the next one at its place.
+        std::size_t at = Locate(i, object);
+        i = at < objects.size() ? at + 1 : i;
     }
     return last;
 }

@@ -69,6 +69,8 @@ public:
 
 private:
     void SortByPriority();
+    // Where the object is now, looking first at where it was; Size() when it is gone.
+    std::size_t Locate(std::size_t expected, const KC_BASE* object) const;
 };
 
 // A chain of objects run one after another, without a list object.

@@ -299,6 +299,20 @@ TEST_F(BotListTest, BroadcastAddressesByIdAndReturnsTheLastReply) {
     EXPECT_EQ(list.Size(), 3u);
 }
 
+TEST_F(BotListTest, BroadcastReceiverThatLeavesDoesNotHideTheNext) {
+    AddBot("A");
+    AddBot("B", 0.0f, [&](ScriptBot& self, int) {
+        list.Detach(&self);
+        return 3;
+    });
+    AddBot("C", 0.0f, Reply(4));
+    ScriptBot* b = static_cast<ScriptBot*>(list.objects[1]);
+    EXPECT_EQ(list.Broadcast(BM_MOUSE_DOWN, 0, 0, 0, nullptr), 4);
+    EXPECT_EQ(log, (Strings{"m:A", "m:B", "m:C"}));
+    EXPECT_EQ(Tags(list.objects), (Strings{"A", "C"}));
+    delete b;
+}
+
 TEST_F(BotListTest, DetachHandsBackAndDeleteAllDeletes) {
     ScriptBot* a = AddBot("A");
     AddBot("B");

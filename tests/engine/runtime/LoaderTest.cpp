@@ -184,3 +184,20 @@ TEST_F(Loader, DestroyingWaitsForARunningWorkerAndDropsItsRecord) {
     EXPECT_EQ(gThreads.size(), before - 1);
     EXPECT_FALSE(Recorded(record));
 }
+
+TEST_F(Loader, DestroyingAFinishedOrUnstartedLoaderLeavesNoRecordBehind) {
+    const size_t before = gThreads.size();
+    { TestLoader never; }
+    EXPECT_EQ(gThreads.size(), before);
+
+    gate.release = true;
+    auto* loader = new TestLoader;
+    loader->Start();
+    KSThread* record = loader->thread;
+    ASSERT_TRUE(WaitDone(*loader));
+    loader->WaitForWork();
+    EXPECT_TRUE(Recorded(record));
+    delete loader;
+    EXPECT_FALSE(Recorded(record));
+    EXPECT_EQ(gThreads.size(), before);
+}
