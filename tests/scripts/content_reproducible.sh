@@ -13,7 +13,8 @@ fi
 
 repro="$build/content_repro"
 rm -rf "$repro"
-cmake --build "$build" --target content_repro >/dev/null
+# Another umask and time zone than the first build: neither may show in the bytes.
+(umask 077 && TZ=Pacific/Kiritimati cmake --build "$build" --target content_repro >/dev/null)
 if ! diff -r "$build/Resources" "$repro/Resources"; then
   echo "content differs between two builds" >&2
   exit 1
