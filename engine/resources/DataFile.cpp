@@ -1,6 +1,8 @@
 #include "engine/resources/DataFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -23,6 +25,24 @@ bool LzoReady() {
 
 KCDataFile::~KCDataFile() { Close(); }
 
+std::FILE* KCDataFile::OpenRegularFile(const std::string& path, const char* mode, uint64_t* length) {
+    // Directories open fine on Linux and a pipe would wait for a writer: look first.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, mode);
+    if (f == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    if (length != nullptr) *length = uint64_t(st.st_size);
+    return f;
+}
+
 uint64_t KCDataFile::MaxExpandedSize(uint64_t streamBytes) {
     // LZO1X lengthens a match by 255 for every extra zero byte, so no stream grows by
     // much more than that factor; the constant covers the smallest streams.
@@ -31,16 +51,15 @@ uint64_t KCDataFile::MaxExpandedSize(uint64_t streamBytes) {
 
 bool KCDataFile::Open(const std::string& path) {
     if (file_ != nullptr) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    uint64_t length = 0;
+    std::FILE* f = OpenRegularFile(path, "rb", &length);
     if (f == nullptr) return false;
-    struct stat st {};
-    // Directories open fine on Linux; only regular files are data files.
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxSize) {
+    if (length > kMaxSize) {
         std::fclose(f);
         return false;
     }
     file_ = f;
-    fileLength_ = uint64_t(st.st_size);
+    fileLength_ = length;
     compressed = false;
     size = 0;
 

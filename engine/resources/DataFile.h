@@ -29,6 +29,10 @@ public:
     uint32_t FileSize() const;
     bool IsOpen() const { return file_ != nullptr; }
 
+    // Opens a regular file for reading (stdio mode "rb" or "r"); null for anything else.
+    // A pipe or device is refused without waiting on it.
+    static std::FILE* OpenRegularFile(const std::string& path, const char* mode, uint64_t* length = nullptr);
+
     // Largest uncompressed size a stream of that many bytes can honestly produce.
     static uint64_t MaxExpandedSize(uint64_t streamBytes);
 

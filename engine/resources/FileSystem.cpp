@@ -1,6 +1,5 @@
 #include "engine/resources/FileSystem.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,13 +131,8 @@ void KCFileSystem::ListZip(const std::string& archive, std::vector<std::string>&
 }
 
 int KCFileSystem::SniffArchive(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = KCDataFile::OpenRegularFile(path, "r");
     if (f == nullptr) return -1;
-    struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return -1;
-    }
     char line[4] = {0, 0, 0, 0};
     if (std::fgets(line, sizeof(line), f) == nullptr) line[0] = 0;
     std::fclose(f);

@@ -1,5 +1,10 @@
 // The file layer: resources folder, listings, archive sniffing, data files, zip entries.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <cstring>
 #include <filesystem>
@@ -70,6 +75,34 @@ TEST_F(FileSystemTest, ListZipKeepsArchiveOrderAndFolders) {
     list.clear();
     KCFileSystem::ListZip(res_ + "src/a.txt", list);
     EXPECT_TRUE(list.empty());
+}
+
+// A pipe named like a group or a file is refused at once, not waited on.
+TEST_F(FileSystemTest, PipesAreRefusedWithoutWaiting) {
+    const std::string pipe = res_ + "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto checks = std::async(std::launch::async, [&] {
+        EXPECT_EQ(KCFileSystem::SniffArchive(pipe), -1);
+        KCDataFile file;
+        EXPECT_FALSE(file.Open(pipe));
+        KCRepository repository;
+        EXPECT_EQ(repository.LoadGroup("pipe"), -1);
+        KCResource record("x.xml");
+        record.group = "pipe";
+        EXPECT_EQ(files_->ReadResource(record), -1);
+        KCResource main("pipe");
+        EXPECT_EQ(files_->ReadResource(main), -108);
+        EXPECT_TRUE(KCFileSystem::ListFiles(res_).empty());
+    });
+    if (checks.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "a read waits on a pipe";
+        // Let the waiting reader through, one open at a time.
+        for (int i = 0; i < 100 && checks.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+    }
+    checks.wait();
 }
 
 // --- compressed data files, read through main-repository records ---
