@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # display and pixels under test
-  xvfb xauth x11-apps x11-utils xdotool python3-minimal libgl1-mesa-dri libglx-mesa0
+  xvfb xauth x11-apps x11-utils x11-xkb-utils xdotool python3-minimal libgl1-mesa-dri libglx-mesa0
   # content pipeline and fixtures
   zip unzip sox libsox-fmt-base librsvg2-bin fonts-dejavu-core
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real key presses through the X keyboard layout reach the engine with their typed
-# characters (Shift+1 is "!"). On an X server of its own, so no other window takes the
+# characters (Shift+1 is "!", Caps Lock makes capitals, AltGr+Q is "@" on a German
+# layout). On an X server of its own, so no other window takes the
 # keyboard. Usage: e2e_typing.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -14,4 +15,4 @@ bash "$(dirname "$0")/../support/own_xvfb.sh" "$program" --gtest_filter='RealKey
 grep -v '^ALSA lib\|^AL lib' "$out" || true
 [ "$status" -eq 0 ] || exit "$status"
 # Skipped is not passed.
-grep -q '^\[  PASSED  \] 1 test' "$out" && ! grep -q '^\[  SKIPPED' "$out"
+grep -q '^\[  PASSED  \] 2 tests' "$out" && ! grep -q '^\[  SKIPPED' "$out"
