@@ -448,6 +448,40 @@ TEST_F(AnimatorBotTest, LerpTickFloat) {
     }
 }
 
+// from + (to - from) * (elapsed / duration) in single precision.
+TEST_F(AnimatorBotTest, LerpTickFollowsItsFormulaInSinglePrecision) {
+    const float duration = 0.7f, from = -61.7f, to = 88.6f, delta = 0.033f;
+    gSeen.clear();
+    KCBot_LerpTick<float> bot(duration, from, to, 0, &gSeen, &SeeFloat);
+    Update(bot, delta);  // starts
+    while (Update(bot, delta) == 0) {
+    }
+    std::vector<float> expected;
+    bool orderMatters = false;
+    float elapsed = 0;
+    for (elapsed += delta; elapsed < duration; elapsed += delta) {
+        const float f = elapsed / duration;
+        expected.push_back(from + (to - from) * f);
+        orderMatters |= expected.back() != from * (1 - f) + to * f;
+    }
+    expected.push_back(to);
+    EXPECT_EQ(gSeen, expected);
+    EXPECT_TRUE(orderMatters);
+
+    gSeenColors.clear();
+    const KS_COLORf a{0.1f, 0.7f, 0.33f, 0.9f}, b{0.9f, 0.2f, 0.66f, 0.05f};
+    KCBot_LerpTick<KS_COLORf> colour(duration, a, b, 0, nullptr, &SeeColor);
+    Update(colour, delta);
+    Update(colour, delta);
+    Update(colour, delta);
+    ASSERT_EQ(gSeenColors.size(), 2u);
+    const float f = (delta + delta) / duration;
+    EXPECT_EQ(gSeenColors[1].r, a.r + (b.r - a.r) * f);
+    EXPECT_EQ(gSeenColors[1].g, a.g + (b.g - a.g) * f);
+    EXPECT_EQ(gSeenColors[1].b, a.b + (b.b - a.b) * f);
+    EXPECT_EQ(gSeenColors[1].a, a.a + (b.a - a.a) * f);
+}
+
 TEST_F(AnimatorBotTest, LerpTickFinishHandsOverTheEndOnce) {
     gSeen.clear();
     int calls = 0;
@@ -524,6 +558,41 @@ TEST_F(AnimatorBotTest, BlobGrowsThenWobblesAroundTheEnd) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Update(bot, 0.125f), BM_REPLY_FINISHED);
     EXPECT_EQ(calls, 1);
+}
+
+// The jelly in single precision: u = elapsed / duration; growing, start + (end - start)
+// * u * frequency; settled, end + amplitude * sin(2 pi frequency u) / exp(2 pi damping u).
+TEST_F(AnimatorBotTest, BlobFollowsItsFormulaInSinglePrecision) {
+    const float duration = 0.7f, amplitude = 0.37f, frequency = 3.3f, damping = 0.45f;
+    const float start = 0.3f, end = 1.7f, delta = 0.033f, twoPi = 6.2831855f;
+    KS_TRANSFORM3 t;
+    KCBot_Blob bot(duration, amplitude, &t, frequency, damping, start, end, 0);
+    Update(bot, delta);  // starts
+    float elapsed = 0;
+    bool settled = false, growthOrderMatters = false, wobbleOrderMatters = false;
+    int updates = 0;
+    while (elapsed <= duration) {
+        SCOPED_TRACE(updates);
+        ASSERT_EQ(Update(bot, delta), 0);
+        ++updates;
+        const float u = elapsed / duration;
+        float expected;
+        if (!settled) {
+            expected = start + (end - start) * u * frequency;
+            growthOrderMatters |= expected != start + (end - start) * (u * frequency);
+            settled = expected >= end;
+        } else {
+            expected = end + amplitude * std::sin(twoPi * frequency * u) / std::exp(twoPi * damping * u);
+            wobbleOrderMatters |=
+                expected != end + amplitude * (std::sin(twoPi * (frequency * u)) / std::exp(twoPi * (damping * u)));
+        }
+        EXPECT_EQ(t.scaleX, expected);
+        EXPECT_EQ(t.scaleY, expected);
+        elapsed += delta;
+    }
+    EXPECT_TRUE(growthOrderMatters);
+    EXPECT_TRUE(wobbleOrderMatters);
+    EXPECT_EQ(Update(bot, delta), BM_REPLY_FINISHED);
 }
 
 TEST_F(AnimatorBotTest, BlobWithEqualStartAndEndOnlyOscillates) {

@@ -605,6 +605,39 @@ TEST_F(TweenBotTest, TransformTweensEveryFieldButTheParent) {
     EXPECT_EQ(t.parent, &parent);
 }
 
+// start + (end - start) * t per field in single precision, t = elapsed / duration after
+// elapsed has grown.
+TEST_F(TweenBotTest, TransformFollowsItsFormulaInSinglePrecision) {
+    KS_TRANSFORM3 t;
+    t.posX = -61.7f;
+    t.scaleY = 0.3f;
+    t.rotZ = 2.9f;
+    t.hotX = 0.1f;
+    const KS_TRANSFORM3 start = t;
+    KS_TRANSFORM3 e = EndTransform();
+    e.posX = 88.6f;
+    e.rotZ = -1.7f;
+    const float duration = 0.7f, delta = 0.033f;
+    KC_BOT_TRANSFORM bot(duration, &t, e, 0);
+    gFrameDelta = delta;
+    float elapsed = 0;
+    bool orderMatters = false;
+    for (elapsed += delta; elapsed <= duration; elapsed += delta) {
+        ASSERT_EQ(bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr), 0);
+        const float f = elapsed / duration;
+        auto mix = [f](float a, float b) { return a + (b - a) * f; };
+        EXPECT_EQ(t.posX, mix(start.posX, e.posX));
+        EXPECT_EQ(t.scaleY, mix(start.scaleY, e.scaleY));
+        EXPECT_EQ(t.rotZ, mix(start.rotZ, e.rotZ));
+        EXPECT_EQ(t.hotX, mix(start.hotX, e.hotX));
+        orderMatters |= t.posX != start.posX * (1 - f) + e.posX * f;
+    }
+    EXPECT_TRUE(orderMatters);
+    EXPECT_EQ(bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr), BM_REPLY_FINISHED);
+    EXPECT_EQ(t.posX, e.posX);
+    EXPECT_EQ(t.rotZ, e.rotZ);
+}
+
 TEST_F(TweenBotTest, TransformEndIsCombinedAlongItsParentChain) {
     KS_TRANSFORM3 endParent = At(100, 50);
     endParent.scaleX = 2;
