@@ -228,6 +228,39 @@ TEST_F(RenderDrawTest, DepthTestPassesOnEqualDepth) {
     End();
 }
 
+TEST_F(RenderDrawTest, DepthTestKeepsTheNearerQuadWhateverTheOrder) {
+    // Two overlapping quads at different depths, drawn in both orders: with the depth test
+    // the same one shows both times; without it the last one drawn does.
+    auto quadAt = [&](float z, uint32_t argb, uint32_t state) {
+        std::vector<KSVertex> vertices;
+        std::vector<uint16_t> indices;
+        AddQuad(vertices, indices, 100, 100, 60, 60, argb);
+        for (KSVertex& v : vertices) v.z = z;
+        const KSRenderState rs(state);
+        render().DrawTriangles(vertices.data(), nullptr, &rs, int(vertices.size()), indices.data(),
+                               int(indices.size()));
+        render().Flush();
+    };
+    auto shown = [&](uint32_t state, bool redFirst) {
+        Begin();
+        if (redFirst) {
+            quadAt(-40, 0xFFFF0000, state);
+            quadAt(40, 0xFF00FF00, state);
+        } else {
+            quadAt(40, 0xFF00FF00, state);
+            quadAt(-40, 0xFFFF0000, state);
+        }
+        const uint32_t pixel = Pixel(130, 130);
+        End();
+        return pixel;
+    };
+    constexpr uint32_t kDepth = kTriangles | (1u << 9);
+    const uint32_t a = shown(kDepth, true), b = shown(kDepth, false);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a == 0xFFFF0000u || a == 0xFF00FF00u) << std::hex << a;
+    EXPECT_NE(shown(kTriangles, true), shown(kTriangles, false));
+}
+
 TEST_F(RenderDrawTest, OversizedSubmissionsAreDrawnWhole) {
     // 3000 quads of 2 x 2 pixels in one call: more vertices and indices than one batch holds.
     std::vector<KSVertex> vertices;
