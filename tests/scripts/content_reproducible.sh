@@ -60,7 +60,13 @@ play a @0 H4/1' 'voice a sine
 play a @0 C4/0' 'voice a sine
 play b @0 C4/1' 'voice a sine
 play a @0 [ C4/1' 'voice a sine
-play a @0 C4/100000' 'tempo 120'; do
+play a @0 C4/100000' 'tempo 120' 'voice a sine
+play a @-5 C4/1' 'voice a sine
+play a @nan C4/1' 'voice a sine
+play a @0 C4/nan' 'voice a sine
+play a @0 C4/1*nan' 'voice a sine
+play a @0 C4/1*-1' 'voice a sine vol nan
+play a @0 C4/1' 'tempo inf'; do
   printf '%s\n' "$bad" > "$tmp/bad.txt"
   expect_failure "$synth" "$tmp/bad.txt" "$tmp/bad.wav"
 done

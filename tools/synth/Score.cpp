@@ -7,9 +7,10 @@
 namespace synth {
 namespace {
 
+// Finite numbers only: "nan" and "inf" would reach the sample arithmetic.
 bool ToDouble(const std::string& s, double* out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(*out);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -76,7 +77,7 @@ struct Parser {
       double velocity = 1, length = 0;
       size_t star = rest.find('*');
       if (star != std::string::npos) {
-        if (!ToDouble(rest.substr(star + 1), &velocity)) return Fail("bad velocity in " + tok);
+        if (!ToDouble(rest.substr(star + 1), &velocity) || velocity < 0) return Fail("bad velocity in " + tok);
         rest = rest.substr(0, star);
       }
       if (!ToDouble(rest, &length) || length <= 0) return Fail("bad length in " + tok);
@@ -147,8 +148,8 @@ struct Parser {
       return Voice(t);
     } else if (k == "play") {
       // play VOICE @BEAT tokens...
-      if (t.size() < 3 || t[2].empty() || t[2][0] != '@' || !ToDouble(t[2].substr(1), &v))
-        return Fail("play VOICE @BEAT notes...");
+      if (t.size() < 3 || t[2].empty() || t[2][0] != '@' || !ToDouble(t[2].substr(1), &v) || v < 0)
+        return Fail("play VOICE @BEAT notes... (BEAT from 0)");
       return Sequence(t[1], v, std::vector<std::string>(t.begin() + 3, t.end()));
     } else {
       return Fail("unknown keyword " + k);
