@@ -83,14 +83,19 @@ void KCBotList::Update() {
 void KCBotList::Draw() {
     if (objects.empty()) return;
     drawing = true;
-    for (std::size_t i = objects.size(); i-- > 0;) {
-        if (i >= objects.size()) continue;  // shrunk by a handler
-        KC_BASE* object = objects[i];
+    // i counts the objects still to visit: the next one drawn is objects[i - 1].
+    for (std::size_t i = objects.size(); i > 0;) {
+        if (i > objects.size()) i = objects.size();  // shrunk by a handler
+        if (i == 0) break;
+        KC_BASE* object = objects[--i];
         if (object == nullptr) continue;
         if (!BotFilterPasses(filterMode, object->drawGroup, drawThreshold)) continue;
         current = object;
         int reply = object->OnMessage(BM_DRAW, 0.0f, 0.0f, 0.0f, nullptr);
         if (reply == BM_REPLY_STOP) break;
+        // A handler that took out an object in front of this one moved this one forward.
+        std::size_t at = Locate(i, object);
+        if (at < objects.size()) i = at;
     }
     current = nullptr;
 }

@@ -230,6 +230,26 @@ TEST_F(BotListTest, DrawStopsAtMinus109AndDeletesNothing) {
     EXPECT_EQ(list.Size(), 3u);
 }
 
+TEST_F(BotListTest, DrawHandlerThatDetachesAnObjectInFrontDrawsNothingTwice) {
+    ScriptBot* a = AddBot("A");
+    AddBot("B", 0.0f, [&](ScriptBot&, int msg) {
+        if (msg == BM_DRAW && list.Detach(a)) delete a;
+        return 0;
+    });
+    AddBot("C");
+    list.Draw();
+    EXPECT_EQ(log, (Strings{"d:C", "d:B", "~A"}));
+    log.clear();
+    AddBot("D", 0.0f, [&](ScriptBot& self, int msg) {
+        if (msg == BM_DRAW) list.Detach(&self);  // leaves: the one in front of it is next
+        return 0;
+    });
+    ScriptBot* d = static_cast<ScriptBot*>(list.objects.back());
+    list.Draw();
+    EXPECT_EQ(log, (Strings{"d:D", "d:C", "d:B"}));
+    delete d;
+}
+
 TEST(BotFilter, ModesAgainstThresholds) {
     struct Case {
         int mode;
