@@ -50,7 +50,14 @@ cp "$work/src/a.xml" "$work/src/five" "$work/src/empty" "$work/seed_datafile/"
 
 for target in datafile zip; do
   echo "== fuzz_$target: ${seconds}s"
-  "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=16384 -print_final_stats=1 "$work/corpus_$target" "$work/seed_$target" 2>&1 | tail -n 12
-  test "${PIPESTATUS[0]}" -eq 0
+  log="$work/fuzz_$target.log"
+  # A failing input is kept in the build folder (the work folder goes at exit), and the
+  # whole report is shown.
+  if ! "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/fuzz_$target-" -max_len=16384 -print_final_stats=1 \
+    "$work/corpus_$target" "$work/seed_$target" >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+  fi
+  tail -n 12 "$log"
 done
