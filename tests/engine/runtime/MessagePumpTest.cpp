@@ -51,11 +51,12 @@ protected:
         }
         return out;
     }
-    static void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0) {
+    static void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0, bool repeat = false) {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.scancode = scancode;
         e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
         SDL_PushEvent(&e);
     }
     static void PushText(const char* text) {
@@ -105,6 +106,19 @@ TEST_F(MessagePumpTest, FastTapWithinOneStepIsPressedAgain) {
     EXPECT_EQ(gInput->keys[32], 255);
     gInput->UpdateKeys();
     EXPECT_EQ(gInput->keys[32], 0);
+}
+
+TEST_F(MessagePumpTest, AutoRepeatCountsTheHeldKeyOnAndFiresAgain) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+    PumpMessages();
+    gInput->UpdateKeys();
+    EXPECT_EQ(gInput->keys[37], 2);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, true);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, true);
+    PumpMessages();
+    EXPECT_EQ(gInput->keys[37], 4);  // one per repeated press, on top of the ageing
+    EXPECT_EQ(CallsOf(OnKeyDown).size(), 3u);
+    EXPECT_EQ(gInput->lastKey, 37);
 }
 
 TEST_F(MessagePumpTest, CapsLockReleaseKeepsTheCase) {
