@@ -216,6 +216,25 @@ TEST_F(RenderTextureTest, TexturesMadeOnAnotherThreadAreSizedAtOnceAndDrawn) {
     EXPECT_EQ(render().TextureCount(), 4u);
 }
 
+TEST_F(RenderTextureTest, ReleasedOnAnotherThreadWhileBoundItStaysUntilTheNextFrame) {
+    KSTextureRecord* texture = MakeTexture(1, 1, {0xFF00FF00});
+    Begin();
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF, texture, kTexturedPoint);  // pending, bound
+    bool released = false;
+    std::thread other([&] { released = render().ReleaseTexture(texture); });
+    other.join();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(render().TextureCount(), 1u);
+    // The device object belongs to the main thread: the pending batch still draws with it.
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    End();
+    Begin();  // dropped here
+    EXPECT_EQ(render().CurrentTexture(), nullptr);
+    DrawQuad(0, 0, 4, 4, 0xFF123456, nullptr, 0x2002);
+    EXPECT_EQ(Pixel(1, 1), 0xFF123456u);
+    End();
+}
+
 TEST_F(RenderTextureTest, ManyThreadsCreateAndReleaseTogether) {
     const auto png = EncodeImage(ImageFormat::Png, 2, 2, Gradient(2, 2));
     std::vector<std::thread> threads;
