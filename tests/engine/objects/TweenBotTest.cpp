@@ -404,6 +404,42 @@ TEST_F(TweenBotTest, QuadraticBezierEndsExactlyOnItsEndPoint) {
     }
 }
 
+// Duration and speed at the start, from the chord (here 3 4 12, length 13).
+TEST_F(TweenBotTest, BezierDurationAndSpeedFromTheChord) {
+    struct Row {
+        float duration, speed, delay;
+        float wantDuration, wantSpeed;
+    };
+    const Row rows[] = {
+        {2, 7, 0, 2, 7},         // both given: both stay
+        {2, 0, 0, 2, 6.5f},      // duration only
+        {0, 6.5f, 0, 2, 6.5f},   // speed only
+        {0, 0, 0, 1, 13},        // neither: 1 s at the chord's length
+        {0, 0, 0.5f, 1, 13},     // delayed: the chord from where the target is then
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.duration + 10 * row.speed + 100 * row.delay);
+        for (int cubic = 0; cubic < 2; ++cubic) {
+            KS_TRANSFORM3 t = At(row.delay > 0 ? 50 : 1, 1, 1);
+            std::unique_ptr<KC_BOT_MOVE_BEZIER_BASE> bot;
+            if (cubic)
+                bot.reset(new KC_BOT_MOVE_CUBEBEZIER(&t, {}, {}, {4, 5, 13}, row.duration, row.speed, row.delay));
+            else
+                bot.reset(new KC_BOT_MOVE_QUADBEZIER(&t, {}, {4, 5, 13}, row.duration, row.speed, row.delay));
+            if (row.delay > 0) {
+                t.posX = 1;
+                gFrameDelta = row.delay;
+                EXPECT_EQ(bot->OnMessage(BM_UPDATE, 0, 0, 0, nullptr), 0);
+                EXPECT_EQ(t.posX, 1);  // the update that ends the delay moves nothing
+            }
+            EXPECT_EQ(bot->duration, row.wantDuration);
+            EXPECT_EQ(bot->speed, row.wantSpeed);
+            EXPECT_EQ(bot->remaining, row.wantDuration);
+            EXPECT_EQ(bot->t, 0.0f);
+        }
+    }
+}
+
 TEST_F(TweenBotTest, QuadraticBezierPointIsExactAtBothEnds) {
     const KS_VECTOR3 a{0.1f, 0.7f, -3.3f}, b{9, 9, 9}, c{0.3f, 1e7f, 0.7f};
     const KS_VECTOR3 at0 = BezierPoint2(a, b, c, 0), at1 = BezierPoint2(a, b, c, 1);
