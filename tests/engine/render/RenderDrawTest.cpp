@@ -73,6 +73,27 @@ TEST_F(RenderDrawTest, PointFilteredTextureAtOneToOneGivesTheExactTexels) {
     }
 }
 
+TEST_F(RenderDrawTest, LinearFilteredTextureAtOneToOneIsNotBlurred) {
+    // Texel centres fall on pixel centres, so even linear filtering gives the texels back;
+    // half a pixel off would mix each with its neighbour. Columns near the middle, where
+    // the (width + 1) / (height + 1) aspect leaves x exact; any row.
+    constexpr int kW = 8, kH = 8;
+    std::vector<uint32_t> texels(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) texels[size_t(i)] = (i + i / kW) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    KSTextureRecord* texture = MakeTexture(kW, kH, texels);
+    constexpr uint32_t kTexturedLinear = 0x2422;
+    for (int y : {0, 380, 760}) {
+        Begin();
+        DrawQuad(508, float(y), kW, kH, 0xFFFFFFFF, texture, kTexturedLinear);
+        const auto pixels = Pixels(508, y, kW, kH);
+        for (int i = 0; i < kW * kH; ++i) {
+            ASSERT_TRUE(ColorNear(pixels[size_t(i)], texels[size_t(i)], 3)) << "texel " << i % kW << "," << i / kW
+                                                                             << " at y " << y;
+        }
+        End();
+    }
+}
+
 TEST_F(RenderDrawTest, UntexturedDrawsUseTheVertexColour) {
     Begin();
     DrawQuad(10, 10, 4, 4, 0xFF12ABCD, nullptr, kTriangles);
