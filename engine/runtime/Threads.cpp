@@ -24,8 +24,13 @@ KSThread* StartThread(KSThread::Function function, void* argument) {
 
 void RemoveThread(KSThread* thread) {
     if (thread == nullptr) return;
-    auto found = std::find_if(gThreads.begin(), gThreads.end(),
-                              [&](const KSThread* entry) { return entry->id == thread->id; });
+    // The record itself first: records of threads that never started all carry id 0,
+    // and matching by id alone would delete another loader's record.
+    auto found = std::find(gThreads.begin(), gThreads.end(), thread);
+    if (found == gThreads.end() && thread->id != 0) {
+        found = std::find_if(gThreads.begin(), gThreads.end(),
+                             [&](const KSThread* entry) { return entry->id == thread->id; });
+    }
     if (found == gThreads.end()) return;
     delete *found;
     gThreads.erase(found);

@@ -57,5 +57,22 @@ TEST(KSThread, StartThreadRecordsTheThreadUntilRemoveThread) {
     EXPECT_EQ(none.ExitCode(), 0u);  // no thread
 }
 
+TEST(KSThread, RecordsOfThreadsThatNeverStartedAreRemovedOneByOne) {
+    // A failed start leaves a record with id 0; each such record removes only itself.
+    const size_t before = gThreads.size();
+    auto* first = new KSThread;
+    auto* second = new KSThread;
+    gThreads.push_back(first);
+    gThreads.push_back(second);
+    KSThread stranger;  // id 0 too, but not listed
+    RemoveThread(&stranger);
+    ASSERT_EQ(gThreads.size(), before + 2);
+    RemoveThread(second);
+    ASSERT_EQ(gThreads.size(), before + 1);
+    EXPECT_EQ(gThreads[before], first);
+    RemoveThread(first);
+    EXPECT_EQ(gThreads.size(), before);
+}
+
 }  // namespace
 }  // namespace KAV
