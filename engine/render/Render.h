@@ -110,7 +110,7 @@ public:
 // What the device was asked to draw in the current frame (reset by BeginFrame).
 struct KSRenderStats {
     int drawCalls = 0;
-    int vertices = 0;  // vertices and points sent to the device
+    int vertices = 0;  // what the draws ran through: indices of indexed draws, else vertices and points
 };
 
 // One draw call, as recorded while `recordDrawCalls` is on.
