@@ -1,5 +1,6 @@
 #include "engine/objects/TweenTransform.h"
 
+#include "engine/objects/LerpTickBot.h"
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/TransformMath.h"
 
@@ -7,26 +8,19 @@ namespace KAV {
 
 namespace {
 
-// Exactly the start at t = 0 and the end at t = 1.
-float Mix(float from, float to, float t) {
-    if (t <= 0.0f) return from;
-    if (t >= 1.0f) return to;
-    return from + (to - from) * t;
-}
-
 void WriteFields(KS_TRANSFORM3& target, const KS_TRANSFORM3& from, const KS_TRANSFORM3& to, float t) {
-    target.posX = Mix(from.posX, to.posX, t);
-    target.posY = Mix(from.posY, to.posY, t);
-    target.posZ = Mix(from.posZ, to.posZ, t);
-    target.scaleX = Mix(from.scaleX, to.scaleX, t);
-    target.scaleY = Mix(from.scaleY, to.scaleY, t);
-    target.scaleZ = Mix(from.scaleZ, to.scaleZ, t);
-    target.rotX = Mix(from.rotX, to.rotX, t);
-    target.rotY = Mix(from.rotY, to.rotY, t);
-    target.rotZ = Mix(from.rotZ, to.rotZ, t);
-    target.hotX = Mix(from.hotX, to.hotX, t);
-    target.hotY = Mix(from.hotY, to.hotY, t);
-    target.hotZ = Mix(from.hotZ, to.hotZ, t);
+    target.posX = Lerp(from.posX, to.posX, t);
+    target.posY = Lerp(from.posY, to.posY, t);
+    target.posZ = Lerp(from.posZ, to.posZ, t);
+    target.scaleX = Lerp(from.scaleX, to.scaleX, t);
+    target.scaleY = Lerp(from.scaleY, to.scaleY, t);
+    target.scaleZ = Lerp(from.scaleZ, to.scaleZ, t);
+    target.rotX = Lerp(from.rotX, to.rotX, t);
+    target.rotY = Lerp(from.rotY, to.rotY, t);
+    target.rotZ = Lerp(from.rotZ, to.rotZ, t);
+    target.hotX = Lerp(from.hotX, to.hotX, t);
+    target.hotY = Lerp(from.hotY, to.hotY, t);
+    target.hotZ = Lerp(from.hotZ, to.hotZ, t);
 }
 
 }  // namespace
