@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FrameDeltaTest.h"
 #include "engine/objects/AnimationBot.h"
 #include "engine/objects/BlobBot.h"
 #include "engine/objects/Bot.h"
@@ -19,19 +20,7 @@ using namespace KAV;
 
 namespace {
 
-class AnimatorBotTest : public ::testing::Test {
-protected:
-    void SetUp() override { savedDelta_ = gFrameDelta; }
-    void TearDown() override { gFrameDelta = savedDelta_; }
-
-    static int Update(KC_BASE& bot, float delta) {
-        gFrameDelta = delta;
-        return bot.OnMessage(BM_UPDATE, 0, 0, 0, nullptr);
-    }
-
-private:
-    float savedDelta_ = 0.0f;
-};
+class AnimatorBotTest : public FrameDeltaTest {};
 
 void Count(void* user) { ++*static_cast<int*>(user); }
 

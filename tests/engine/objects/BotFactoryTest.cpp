@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FrameDeltaTest.h"
 #include "engine/objects/AnimationBot.h"
 #include "engine/objects/BotFactories.h"
 #include "engine/objects/GuiFadeBots.h"
@@ -15,14 +16,7 @@ using namespace KAV;
 
 namespace {
 
-class BotFactoryTest : public ::testing::Test {
-protected:
-    void SetUp() override { savedDelta_ = gFrameDelta; }
-    void TearDown() override { gFrameDelta = savedDelta_; }
-
-private:
-    float savedDelta_ = 0.0f;
-};
+class BotFactoryTest : public FrameDeltaTest {};
 
 KCPropertyMap Description(const std::vector<std::pair<std::string, std::string>>& entries) {
     KCPropertyMap map;

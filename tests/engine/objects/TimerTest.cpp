@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/FrameDeltaTest.h"
 #include "engine/objects/BotList.h"
 #include "engine/objects/Timer.h"
 #include "engine/runtime/FrameTimer.h"
@@ -10,22 +11,11 @@ using namespace KAV;
 
 namespace {
 
-class TimerTest : public ::testing::Test {
+class TimerTest : public FrameDeltaTest {
 protected:
-    void SetUp() override { savedDelta_ = gFrameDelta; }
-    void TearDown() override { gFrameDelta = savedDelta_; }
-
     static void Count(void* user) { ++*static_cast<int*>(user); }
 
-    int Update(KCTimer& timer, float delta) {
-        gFrameDelta = delta;
-        return timer.OnMessage(BM_UPDATE, 0, 0, 0, nullptr);
-    }
-
     int fired = 0;
-
-private:
-    float savedDelta_ = 0.0f;
 };
 
 TEST_F(TimerTest, FiresOnTheUpdateThatReachesItsDuration) {

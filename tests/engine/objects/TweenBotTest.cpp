@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/FrameDeltaTest.h"
 #include "engine/objects/BotList.h"
 #include "engine/objects/TweenBezier.h"
 #include "engine/objects/TweenColor.h"
@@ -22,14 +23,7 @@ using namespace KAV;
 namespace {
 
 // Restores the frame delta the other tests expect.
-class TweenBotTest : public ::testing::Test {
-protected:
-    void SetUp() override { savedDelta_ = gFrameDelta; }
-    void TearDown() override { gFrameDelta = savedDelta_; }
-
-private:
-    float savedDelta_ = 0.0f;
-};
+class TweenBotTest : public FrameDeltaTest {};
 
 // Updates the bot once per delta, recording the sampled value after each update, until
 // it answers -113. Returns the 1-based update that finished it, 0 when none did.
