@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/resources/Resource.h"
 #include "engine/runtime/TextConvert.h"
+#include "engine/runtime/TextForms.h"
 #include "engine/sound/Sound.h"
 #include "support/RenderFixture.h"
 
@@ -385,6 +386,14 @@ TEST_F(Content, LoadingScreenAndSideBarPicturesExist) {
   // Splashes are plain paths below Resources.
   pugi::xml_node splashes = root.child("splashes");
   ASSERT_TRUE(splashes);
+  // The timing attributes are plain numbers (an empty one would read as 0 and skip the card);
+  // the back colour is "a r g b" and opaque, so each card hides what is drawn before it.
+  EXPECT_GT(splashes.attribute("time_per_splash").as_float(), 0.5f);
+  EXPECT_GT(splashes.attribute("time_fade").as_float(), 0.0f);
+  KAV::KS_COLOR back{1, 2, 3, 4};
+  KAV::ParseColor(splashes.attribute("back_color").value(), back);
+  EXPECT_EQ(back.a, 255) << splashes.attribute("back_color").value();
+  EXPECT_FALSE(back.b == 1 && back.g == 2 && back.r == 3) << "back_color is not four numbers";
   for (pugi::xml_node s : splashes.children())
     EXPECT_TRUE(fs::is_regular_file(content::ResourcesDir() + "/" + s.child_value("FILE"))) << s.child_value("FILE");
 
