@@ -68,6 +68,43 @@ bool ReadUIntPrefix(const std::string& text, unsigned& out) {
     return true;
 }
 
+// Whether an out-of-range number [p, stop) is too small rather than too large: the
+// decimal exponent of its first significant digit is negative. Long digit runs count
+// too, so "0.000...1" is tiny and "1000...0e-5" may be huge.
+bool IsTiny(const char* p, const char* stop) {
+    int64_t leading = 0;  // exponent of the first significant digit, before the "e"
+    int64_t integerDigits = 0;
+    while (p < stop && IsDigit(*p)) {
+        if (integerDigits > 0 || *p != '0') ++integerDigits;
+        ++p;
+    }
+    if (integerDigits > 0) {
+        leading = integerDigits - 1;
+    } else {
+        int64_t zeros = 0;
+        if (p < stop && *p == '.') {
+            ++p;
+            while (p < stop && *p == '0') {
+                ++zeros;
+                ++p;
+            }
+        }
+        leading = -(zeros + 1);
+    }
+    while (p < stop && *p != 'e' && *p != 'E') ++p;
+    int64_t exponent = 0;
+    bool negative = false;
+    if (p < stop) {
+        ++p;
+        if (p < stop && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        while (p < stop && IsDigit(*p)) {
+            if (exponent < (int64_t(1) << 40)) exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+    }
+    return leading + (negative ? -exponent : exponent) < 0;
+}
+
 // Optional sign, digits, fraction, exponent; no inf, nan or hex forms. Huge values
 // clamp to the float range and tiny ones become 0, so nothing non-finite comes out.
 bool ReadFloatPrefix(const std::string& text, float& out) {
@@ -80,14 +117,7 @@ bool ReadFloatPrefix(const std::string& text, float& out) {
     double value = 0.0;
     auto result = std::from_chars(p, end, value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return false;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Tiny when the exponent is negative, huge otherwise.
-        bool tiny = false;
-        for (const char* q = p; q < result.ptr; ++q) {
-            if ((*q == 'e' || *q == 'E') && q + 1 < result.ptr && q[1] == '-') tiny = true;
-        }
-        value = tiny ? 0.0 : DBL_MAX;
-    }
+    if (result.ec == std::errc::result_out_of_range) value = IsTiny(p, result.ptr) ? 0.0 : DBL_MAX;
     if (value > double(FLT_MAX)) value = double(FLT_MAX);
     float f = float(value);
     out = negative ? -f : f;

@@ -31,7 +31,10 @@ unsigned HexToUInt(const std::string& text);
 
 std::string ReplaceBackslashes(const std::string& text);
 
-// Pieces in order; with keep set the delimiter stays at the end of its piece.
+// Pieces in order. keep false: the delimiter is dropped ("a b" -> "a", "b"); keep true:
+// it stays at the end of its piece ("a/b" -> "a/", "b"), as a growing path prefix wants.
+// Empty text gives no piece, a trailing delimiter no empty last piece, two delimiters in
+// a row an empty piece between them; an empty delimiter gives the whole text as one piece.
 std::vector<std::string> SplitString(const std::string& text, char delimiter, bool keep = false);
 std::vector<std::string> SplitStringBy(const std::string& text, const std::string& delimiter, bool keep = false);
 

@@ -35,7 +35,7 @@ KS_TRANSFORM3_AUTO& KS_TRANSFORM3_AUTO::operator=(const KS_TRANSFORM3_AUTO& othe
 
 void KS_TRANSFORM3_AUTO::ReadXml(const pugi::xml_node& node) {
     ParseTransform(node.text().get(), *this);
-    // Our own reader, not pugixml's as_float: the latter follows the C locale.
+    // Our own reader, not pugixml's as_float: that one follows the C library's current locale.
     if (pugi::xml_attribute ax = node.attribute("auto_x")) {
         auto_x = ReadFloat(ax.value());
         posX = float(gScreenWidth) * auto_x;

@@ -29,6 +29,9 @@ TEST_F(RandomTest, NextSteps) {
 TEST_F(RandomTest, Fraction) {
     gRandomState = 0;
     EXPECT_FLOAT_EQ(RandomFraction(), float(1013904223u >> 16) / 65535.0f);
+    gRandomState = 0xCD110FE5u;  // steps to 0xFFFF0000: the top of the range is reached
+    EXPECT_EQ(RandomFraction(), 1.0f);
+    EXPECT_EQ(gRandomState, 0xFFFF0000u);
     for (int i = 0; i < 1000; ++i) {
         float f = RandomFraction();
         ASSERT_GE(f, 0.0f);
@@ -41,6 +44,19 @@ TEST_F(RandomTest, Range) {
     EXPECT_EQ(RandomRange(5, 5), 5);
     EXPECT_EQ(gRandomState, 0u);  // lo == hi draws nothing
     EXPECT_EQ(RandomRange(10, 20), 10 + int(1013904223u & 0x7FFFFFFFu) % 10);
+    // hi below lo: the remainder keeps the draw's sign, so the value lies in [lo, lo + (lo - hi)).
+    gRandomState = 0;
+    EXPECT_EQ(RandomRange(5, 2), 5 + int(1013904223u & 0x7FFFFFFFu) % -3);
+    for (int i = 0; i < 1000; ++i) {
+        int v = RandomRange(5, 2);
+        ASSERT_GE(v, 5);
+        ASSERT_LT(v, 8);
+    }
+    // The top bit is cleared before the remainder: a state with it set draws as without.
+    gRandomState = 0x80000000u;
+    const uint32_t next = gRandomState * 1664525u + 1013904223u;
+    ASSERT_EQ(next, 0xBC6EF35Fu);
+    EXPECT_EQ(RandomRange(0, 1000), 223);  // 871 with the top bit kept
     for (int i = 0; i < 1000; ++i) {
         int v = RandomRange(-3, 4);
         ASSERT_GE(v, -3);

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <locale>
 
 #include "engine/runtime/TextConvert.h"
@@ -80,12 +82,34 @@ TEST(TextConvert, FloatReadingIsAtofLike) {
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(ReadFloat(c.text), c.value) << c.text;
     }
+
+    // Beyond the double range by digit count alone, without or against the exponent.
+    const std::string zeros(400, '0');
+    const struct {
+        std::string text;
+        float value;
+    } longCases[] = {
+        {"0." + zeros + "1", 0.0f},
+        {"-0." + zeros + "1e5", -0.0f},
+        {"1" + zeros, FLT_MAX},
+        {"1" + zeros + "e-50", FLT_MAX},
+        {"1" + zeros + "e-395", 1e5f},
+        {"0.0001e-99999999999999999999", 0.0f},
+        {"1e99999999999999999999", FLT_MAX},
+    };
+    for (const auto& c : longCases) {
+        EXPECT_EQ(ReadFloat(c.text), c.value) << c.text;
+        EXPECT_EQ(std::signbit(ReadFloat(c.text)), std::signbit(c.value)) << c.text;
+    }
 }
 
 TEST(TextConvert, FloatToStringMatchesPrintfG) {
     const float values[] = {0.0f,    1.0f,   -1.0f,    0.0001f, 0.00001f, 100000.0f, 1000000.0f,
                             3.14159f, 2.5f,  123456.7f, 1e-10f, 1e20f,    -0.5f,     0.1f,
-                            FLT_MAX,  65535.0f, 1.0f / 3.0f};
+                            FLT_MAX,  65535.0f, 1.0f / 3.0f, -0.0f, 1e-38f, 1.4e-45f,
+                            3e38f,    -1e-30f, 123456.5f, 999999.5f, 9.999995e-5f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
     for (float v : values) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%g", double(v));
@@ -96,6 +120,9 @@ TEST(TextConvert, FloatToStringMatchesPrintfG) {
     EXPECT_EQ(FloatToString(100000.0f), "100000");
     EXPECT_EQ(FloatToString(1000000.0f), "1e+06");
     EXPECT_EQ(FloatToString(3.14159f), "3.14159");
+    EXPECT_EQ(FloatToString(-0.0f), "-0");
+    EXPECT_EQ(FloatToString(1e-38f), "1e-38");
+    EXPECT_EQ(FloatToString(999999.5f), "1e+06");
 }
 
 TEST(TextConvert, IntegerAndBoolTexts) {

@@ -23,6 +23,8 @@ Formatted Format(size_t size, const wchar_t* format, Args... args) {
     return {result, size == 0 ? std::wstring(L"(untouched)") : std::wstring(buffer)};
 }
 
+std::string WideToNarrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 }  // namespace
 
 TEST(WideFormat, Conversions) {
@@ -89,6 +91,23 @@ TEST(WideFormat, RoomAndNullText) {
     Formatted null = Format(64, L"ab%5scd", nothing);
     EXPECT_EQ(null.result, 0);
     EXPECT_EQ(null.text, L"ab");
+
+    // A fixed conversion is written only as far as room remains, padding included.
+    const struct {
+        Formatted got;
+        int result;
+        const wchar_t* text;
+    } fixedCuts[] = {
+        {Format(5, L"%8.3f", -2.5), -1, L"  -2"},
+        {Format(5, L"ab%.2f", 3.14159), -1, L"ab3."},
+        {Format(5, L"%08.3f", -2.5), -1, L"-002"},
+        {Format(9, L"%8.3f", -2.5), 8, L"  -2.500"},
+        {Format(8, L"%8.3f", -2.5), -1, L"  -2.50"},
+    };
+    for (const auto& c : fixedCuts) {
+        EXPECT_EQ(c.got.text, c.text);
+        EXPECT_EQ(c.got.result, c.result) << WideToNarrow(c.text);
+    }
 
     // A huge width runs out of room instead of overflowing.
     Formatted wide = Format(16, L"%99999999999999999999d", 1);
