@@ -8,6 +8,7 @@
 #include <locale>
 
 #include "engine/runtime/TextConvert.h"
+#include "support/CommaLocale.h"
 
 using namespace KAV;
 
@@ -216,6 +217,22 @@ TEST_F(GlobalLocale, NumbersReadAndWriteTheSame) {
     EXPECT_EQ(ReadFloat("1.5"), 1.5f);
     EXPECT_EQ(ReadFloat("1,5"), 1.0f);
     EXPECT_EQ(FloatToString(1234.5f), "1234.5");
+    EXPECT_EQ(IntToString(1234567), "1234567");
+    EXPECT_EQ(StringToInt("1.234"), 1);
+}
+
+// The C library's own numeric locale with a decimal comma: what strtod, atof, printf and
+// pugixml's as_float follow.
+TEST(CommaCLocale, NumbersReadAndWriteTheSame) {
+    KAV::test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "localedef could not build a comma locale";
+    EXPECT_EQ(ReadFloat("1.5"), 1.5f);
+    EXPECT_EQ(ReadFloat("1,5"), 1.0f);
+    float value = 0.0f;
+    EXPECT_TRUE(TryParseFloat(" -2.25e1", value));
+    EXPECT_EQ(value, -22.5f);
+    EXPECT_EQ(FloatToString(1234.5f), "1234.5");
+    EXPECT_EQ(FloatToString(0.00001f), "1e-05");
     EXPECT_EQ(IntToString(1234567), "1234567");
     EXPECT_EQ(StringToInt("1.234"), 1);
 }

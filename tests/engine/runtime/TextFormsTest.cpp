@@ -8,6 +8,7 @@
 #include "engine/runtime/Records.h"
 #include "engine/runtime/TextForms.h"
 #include "engine/runtime/Transform.h"
+#include "support/CommaLocale.h"
 
 using namespace KAV;
 
@@ -233,4 +234,20 @@ TEST(Transform, ReadXmlAuto) {
     t.ReadXml(root.child("a"));
     EXPECT_EQ(t.posX, 400);
     gScreenWidth = w;
+}
+
+TEST(Transform, ReadXmlIgnoresCLocale) {
+    KAV::test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "localedef could not build a comma locale";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a auto_x=\"0.5\">1.5 2.5 0 0 0 0 0 0 0 1 1 1</a>"));
+    KS_TRANSFORM3_AUTO t;
+    t.ReadXml(doc.child("a"));
+    EXPECT_EQ(t.auto_x, 0.5f);
+    EXPECT_EQ(t.posX, 512);
+    EXPECT_EQ(t.posY, 2.5f);
+    KS_VECTOR2 v;
+    ParseVector2("0.25 -1.5", v);
+    EXPECT_EQ(v.x, 0.25f);
+    EXPECT_EQ(v.y, -1.5f);
 }

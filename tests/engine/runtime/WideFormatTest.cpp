@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/runtime/WideFormat.h"
+#include "support/CommaLocale.h"
 
 using namespace KAV;
 
@@ -129,6 +130,13 @@ TEST(WideFormat, FixedIgnoresGlobalLocale) {
     Formatted got = Format(64, L"%.1f", 0.5);
     std::locale::global(previous);
     EXPECT_EQ(got.text, L"0.5");
+}
+
+TEST(WideFormat, FixedIgnoresCLocale) {
+    KAV::test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "localedef could not build a comma locale";
+    EXPECT_EQ(Format(64, L"%.1f|%6.2f", 0.5, -1.25).text, L"0.5| -1.25");
+    EXPECT_EQ(FormatTime(3725.0f), L"01:02:05");
 }
 
 TEST(WideFormat, FormatTime) {
