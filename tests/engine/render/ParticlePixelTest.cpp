@@ -81,5 +81,37 @@ TEST_F(ParticlePixelTest, AdditiveBitAddsOverlappingParticles) {
     }
 }
 
+// The triangle batch goes to the device before the points, and the points ignore a
+// model matrix left behind by earlier drawing when the system has no transform. An
+// empty system still takes its turn at the point ring.
+TEST_F(ParticlePixelTest, DrawFlushesTheBatchFirstAndStartsFromIdentity) {
+    KSTextureRecord* texture = MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    ASSERT_NE(texture, nullptr);
+    KC_PARTICLE_SYSTEM system(texture);
+    system.startColor = KS_COLORf{0.0f, 0.0f, 1.0f, 1.0f};
+    EmitAt(system, 100.0f, 100.0f);
+
+    Begin(kClear);
+    render().recordDrawCalls = true;
+    DrawQuad(10.0f, 10.0f, 20.0f, 20.0f, 0xFF00FF00, nullptr, 0x2432);
+    render().modelMatrix.m[3][0] = 300.0f;  // a translation left over from the quad's owner
+    const int ringBefore = render().PointRingPosition();
+    system.Draw();
+    const std::vector<KSDrawCall>& log = render().DrawCallLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].primitive, 2);  // the quad's triangles
+    EXPECT_EQ(log[1].primitive, 0);  // the point list
+    EXPECT_EQ(log[1].state, 0x3416u);
+    EXPECT_EQ(log[1].count, 1);
+    EXPECT_EQ(render().PointRingPosition(), ringBefore + KCRender::kPointGroup);
+    EXPECT_TRUE(ColorNear(Pixel(100, 100), 0xFF0000FF));
+    EXPECT_EQ(Pixel(400, 100), kClear);
+
+    KC_PARTICLE_SYSTEM empty(texture);
+    empty.Draw();
+    EXPECT_EQ(render().PointRingPosition(), ringBefore + 2 * KCRender::kPointGroup);
+    End();
+}
+
 }  // namespace
 }  // namespace KAV::test

@@ -95,6 +95,33 @@ TEST_F(ParticleTest, ConstructorDefaults) {
     KC_PARTICLE_SYSTEM plain;
     EXPECT_EQ(plain.texture, DefaultTexture());
     EXPECT_EQ(plain.textureHeight, 16);
+    EXPECT_EQ(plain.templateParticle.size, 16.0f);
+    EXPECT_EQ(plain.liveCount, 0);
+    EXPECT_EQ(plain.gravity.x, 0.0f);
+    EXPECT_EQ(plain.gravity.y, 140.0f);
+    EXPECT_EQ(plain.gravity.z, 0.0f);
+    EXPECT_EQ(plain.velocity.x, 0.0f);
+    EXPECT_EQ(plain.velocity.y, 150.0f);
+    EXPECT_EQ(plain.spreadAngle, 0.0f);
+    EXPECT_EQ(ColorToARGB(plain.startColor), 0xFFFFFFFFu);
+    EXPECT_EQ(ColorToARGB(plain.averColor), 0xFF00FF00u);
+    EXPECT_EQ(plain.emitting, 0);
+    EXPECT_EQ(plain.frequency, 1.0f);
+    EXPECT_EQ(plain.interval, 1.0f);
+    EXPECT_EQ(plain.sinceEmission, 0.0f);
+    EXPECT_EQ(plain.emissionTime, 0.0f);
+    EXPECT_EQ(plain.transform, nullptr);
+    EXPECT_EQ(plain.area.xMax, 0.0f);
+    EXPECT_EQ(plain.area.radius, 0.0f);
+
+    // The extended system starts with no size change and no acceleration: the effect
+    // that wants 4 to 20 sets it itself.
+    KC_PARTICLE_SYSTEM_EX extended;
+    EXPECT_EQ(extended.startSize, 0.0f);
+    EXPECT_EQ(extended.endSize, 0.0f);
+    EXPECT_EQ(extended.tangent, 0.0f);
+    EXPECT_EQ(extended.radial, 0.0f);
+    EXPECT_EQ(extended.renderState.value, 0x3416u);
 }
 
 TEST_F(ParticleTest, EmissionIsPacedByTheIntervalAtMostOnePerUpdate) {
