@@ -58,6 +58,15 @@ TEST(TextForms, PointList) {
     EXPECT_TRUE(ParsePointList("").empty());
     EXPECT_EQ(ParsePointList("1 2|").size(), 1u);
     EXPECT_EQ(ParsePointList("1 2||3 4").size(), 3u);
+    // A lone "|" is one empty piece: one point at 0, 0.
+    auto lone = ParsePointList("|");
+    ASSERT_EQ(lone.size(), 1u);
+    EXPECT_EQ(lone[0].x, 0);
+    EXPECT_EQ(lone[0].y, 0);
+    auto tail = ParsePointList("7 8|9 10|");
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[1].x, 9);
+    EXPECT_EQ(tail[1].y, 10);
 }
 
 TEST(TextForms, Color) {
@@ -89,6 +98,14 @@ TEST(TextForms, ColorFromHex) {
     EXPECT_EQ(ColorFromHex(""), 0u);
     EXPECT_EQ(ColorFromHex("white"), 0u);
     EXPECT_EQ(KS_COLOR::FromARGB(ColorFromHex("FF102030")).r, 0x10);
+    // Fewer than eight digits are a smaller number, not a colour without alpha.
+    EXPECT_EQ(ColorFromHex("FF0000"), 0x00FF0000u);
+    EXPECT_EQ(ColorFromHex("0x80"), 0x80u);
+    EXPECT_EQ(ColorFromHex("  0XffFFffFF"), 0xFFFFFFFFu);
+    EXPECT_EQ(ColorFromHex("0x"), 0u);
+    EXPECT_EQ(ColorFromHex("#FF0000"), 0u);
+    EXPECT_EQ(ColorFromHex("1FFFFFFFF"), 0xFFFFFFFFu);  // too long saturates
+    EXPECT_EQ(ColorFromHex("ff00ff00 junk"), 0xFF00FF00u);
 }
 
 TEST(TextForms, Transform) {
