@@ -433,6 +433,23 @@ TEST_F(ParticleTest, XmlRules) {
         EXPECT_EQ(particles.system.area.radius, a.expected.radius);
     }
     {
+        SCOPED_TRACE("the middle of an odd-sized screen is in whole pixels");
+        application_.width = 801;
+        application_.height = 601;
+        G_PARTICLES particles;
+        particles.LoadXml(Xml("<p texture='a' area='10'/>"));
+        EXPECT_EQ(particles.system.area.xMin, 400.0f);
+        EXPECT_EQ(particles.system.area.yMin, 300.0f);
+        particles.LoadXml(Xml("<p texture='a' area='101 21 7'/>"));
+        EXPECT_EQ(particles.system.area.xMin, 349.5f);
+        EXPECT_EQ(particles.system.area.xMax, 450.5f);
+        EXPECT_EQ(particles.system.area.yMin, 289.5f);
+        EXPECT_EQ(particles.system.area.yMax, 310.5f);
+        EXPECT_EQ(particles.system.area.radius, 0.0f);
+        application_.width = 800;
+        application_.height = 600;
+    }
+    {
         SCOPED_TRACE("frequency 0 emits nothing");
         G_PARTICLES particles;
         particles.LoadXml(Xml("<p texture='a' frequency='0'/>"));
