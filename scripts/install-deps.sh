@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libpugixml-dev zlib1g-dev libminizip-dev liblzo2-dev
   libboost-dev libopenal-dev libopenal1 libvorbis-dev libstb-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   # display and pixels under test
   xvfb xauth x11-apps x11-utils x11-xkb-utils xdotool python3-minimal libgl1-mesa-dri libglx-mesa0
   # content pipeline and fixtures
