@@ -45,7 +45,9 @@ std::string UserDataFolder() {
 bool OpenWithDefaultProgram(const std::string& path) {
     if (path.empty()) return false;
     std::string program = "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(path.c_str()), nullptr};
+    // A relative path that begins with "-" would be read as an option of the opener.
+    std::string target = path[0] == '-' ? "./" + path : path;
+    std::vector<char*> argv{program.data(), target.data(), nullptr};
 
     // The opener must not inherit a blocked or ignored signal set from us.
     posix_spawnattr_t attributes;

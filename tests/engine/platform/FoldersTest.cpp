@@ -96,17 +96,23 @@ TEST(OpenWithDefaultProgram, PassesThePathAsOneArgumentWithoutAShell) {
     const char* oldPath = std::getenv("PATH");
     ScopedEnv path("PATH", dir.string() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
 
+    // What the opener received for one path: its argument count and first argument.
+    auto opened = [&](const std::string& given) {
+        fs::remove(log);
+        EXPECT_TRUE(OpenWithDefaultProgram(given));
+        for (int i = 0; i < 500 && !fs::exists(log); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(log);
+        std::string count, argument;
+        std::getline(in, count);
+        std::getline(in, argument);
+        return count + " " + argument;
+    };
     const std::string tricky = "/tmp/a file; touch " + (dir / "owned").string() + " $(id) 'q\".txt";
-    ASSERT_TRUE(OpenWithDefaultProgram(tricky));
-    for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(log));
-    std::ifstream in(log);
-    std::string count, argument;
-    std::getline(in, count);
-    std::getline(in, argument);
-    EXPECT_EQ(count, "1");
-    EXPECT_EQ(argument, tricky);
+    EXPECT_EQ(opened(tricky), "1 " + tricky);
     EXPECT_FALSE(fs::exists(dir / "owned"));
+    // A name that looks like an option reaches the opener as a path.
+    EXPECT_EQ(opened("--help.txt"), "1 ./--help.txt");
     // Once the opener ends nothing of it may linger as a zombie.
     int children = ChildProcesses();
     for (int i = 0; i < 300 && children != 0; ++i) {
