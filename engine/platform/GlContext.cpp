@@ -4,39 +4,21 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "engine/platform/Window.h"
 
 namespace KAV::platform {
 
-namespace {
-
-// Troubleshooting switch: start as if no accelerated OpenGL were present.
-bool RefuseAccelerated() {
-    const char* value = std::getenv("KAVRO_GL_REFUSE_ACCELERATED");
-    return value != nullptr && std::string(value) == "1";
-}
-
-}  // namespace
-
 std::unique_ptr<GlContext> GlContext::Create(Window& window, std::string* error) {
+    auto* sdlWindow = static_cast<SDL_Window*>(window.NativeHandle());
     // Hardware first; Mesa's software rasteriser when no accelerated context is possible.
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
-    SDL_GLContext context = nullptr;
-    if (!RefuseAccelerated()) context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window.NativeHandle()));
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     bool software = false;
     if (context == nullptr) {
-        // The driver was chosen when the GL library met the display, and the visual when
-        // the window was made: forcing software now takes a fresh library and window.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        std::string recreateError;
-        if (!window.Recreate(false, &recreateError)) {
-            if (error) *error = recreateError;
-            return nullptr;
-        }
         SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
-        context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window.NativeHandle()));
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        context = SDL_GL_CreateContext(sdlWindow);
         software = true;
     }
     if (context == nullptr) {

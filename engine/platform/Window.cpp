@@ -3,16 +3,9 @@
 #include <SDL.h>
 #include <stb_image.h>
 
-#include <atomic>
-
 #include "engine/platform/Events.h"
 
 namespace KAV::platform {
-
-namespace {
-// Video restarts (the drawing device's fallback) forget the cursor state.
-std::atomic<bool> gCursorVisible{true};
-}  // namespace
 
 bool InitVideo(std::string* error) {
     if (!InitEvents(error)) return false;
@@ -21,7 +14,6 @@ bool InitVideo(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    if (!gCursorVisible) SDL_ShowCursor(SDL_DISABLE);
     return true;
 }
 
@@ -38,49 +30,26 @@ void GetDesktopSize(int& width, int& height) {
 std::unique_ptr<Window> Window::Create(const std::string& titleUtf8, const WindowOptions& options,
                                        std::string* error) {
     if (!InitVideo(error)) return nullptr;
-    auto window = std::unique_ptr<Window>(new Window(titleUtf8, options));
-    if (!window->Open(true, error)) return nullptr;
-    return window;
-}
-
-bool Window::Open(bool accelerated, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    // The visual is picked here, so the hardware/software choice has to be made here too.
-    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, accelerated ? 1 : 0);
 
-    const WindowOptions& options = options_;
     Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (!options.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.width, options.height, flags);
     if (window == nullptr) {
         if (error) *error = SDL_GetError();
-        return false;
+        return nullptr;
     }
-    window_ = window;
     // Typed characters arrive as text events right behind their key presses.
     SDL_StartTextInput();
-    return true;
-}
-
-bool Window::Recreate(bool accelerated, std::string* error) {
-    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    window_ = nullptr;
-    // The old window's last words (focus lost, hidden) mean nothing for the new one.
-    SDL_FlushEvent(SDL_WINDOWEVENT);
-    SDL_GL_UnloadLibrary();
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!InitVideo(error)) return false;
-    if (!Open(accelerated, error)) return false;
-    if (!iconPath_.empty()) SetIconFromFile(iconPath_);
-    return true;
+    return std::unique_ptr<Window>(new Window(window));
 }
 
 Window::~Window() {
@@ -97,22 +66,15 @@ bool Window::SetIconFromFile(const std::string& path) {
         SDL_FreeSurface(surface);
     }
     stbi_image_free(pixels);
-    if (surface != nullptr) iconPath_ = path;
     return surface != nullptr;
 }
 
 void Window::SetTitle(const std::string& titleUtf8) {
-    title_ = titleUtf8;
     SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), titleUtf8.c_str());
 }
 
 void Window::SetMode(int width, int height, bool fullscreen) {
     auto* window = static_cast<SDL_Window*>(window_);
-    options_.fullscreen = fullscreen;
-    if (!fullscreen) {
-        options_.width = width;
-        options_.height = height;
-    }
     if (fullscreen) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
@@ -124,8 +86,6 @@ void Window::SetMode(int width, int height, bool fullscreen) {
 
 void Window::SetStyle(bool decorated, bool resizable) {
     auto* window = static_cast<SDL_Window*>(window_);
-    options_.decorated = decorated;
-    options_.resizable = resizable;
     SDL_SetWindowBordered(window, decorated ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
 }
@@ -135,20 +95,12 @@ void Window::GetSize(int& width, int& height) const {
 }
 
 void ShowSystemCursor(bool visible) {
-    gCursorVisible = visible;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Window::Show() {
-    options_.hidden = false;
-    SDL_ShowWindow(static_cast<SDL_Window*>(window_));
-}
-
-void Window::Hide() {
-    options_.hidden = true;
-    SDL_HideWindow(static_cast<SDL_Window*>(window_));
-}
+void Window::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
+void Window::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(window_)); }
 
 void Window::GetDrawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);

@@ -42,22 +42,9 @@ public:
     // The SDL window, for the drawing device only.
     void* NativeHandle() const { return window_; }
 
-    // For the drawing device's software fallback: the GL driver is chosen when the GL
-    // library meets the display and the visual when the window is made, so both are made
-    // again. Restarts video (the GL library is loaded afresh and reads the environment
-    // again) and makes the SDL window anew with the current title, size, style, visibility
-    // and icon, asking for an unaccelerated visual when `accelerated` is false. The Window
-    // object stays the same; false (and no SDL window) when that fails.
-    bool Recreate(bool accelerated, std::string* error = nullptr);
-
 private:
-    Window(const std::string& titleUtf8, const WindowOptions& options) : title_(titleUtf8), options_(options) {}
-    bool Open(bool accelerated, std::string* error);
+    explicit Window(void* window) : window_(window) {}
     void* window_ = nullptr;
-    // What the window looks like now, so that it can be made again the same.
-    std::string title_;
-    WindowOptions options_;
-    std::string iconPath_;
 };
 
 // Size of the desktop the window opens on (0 x 0 when no display).
