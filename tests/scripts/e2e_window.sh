@@ -34,12 +34,22 @@ until_time="$(deadline 60)"
 while [ "$SECONDS" -lt "$until_time" ]; do
   kill -0 "$pid" 2>/dev/null || { echo "program ended early:"; cat "$work/out.txt"; exit 1; }
   id="$(xwininfo -root -tree 2>/dev/null | awk '/"Nonogram"/ {print $1; exit}')"
-  [ -n "$id" ] && break
+  # A window that went away again (the drawing device's fallback remakes it) is looked
+  # for anew.
+  if [ -n "$id" ] && info="$(xwininfo -id "$id" 2>/dev/null)"; then break; fi
+  id=""
   sleep 0.05
 done
-[ -n "$id" ] || { echo "no window appeared"; cat "$work/out.txt"; exit 1; }
+if [ -z "$id" ]; then
+  # What the X server holds and what the program is doing, for a failure that only a
+  # loaded machine shows.
+  echo "no window appeared after $((SECONDS - until_time + 60)) s"
+  xwininfo -root -tree 2>&1 | head -20
+  grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
+  cat "$work/out.txt"
+  exit 1
+fi
 
-info="$(xwininfo -id "$id")"
 width="$(awk '/Width:/ {print $2}' <<<"$info")"
 height="$(awk '/Height:/ {print $2}' <<<"$info")"
 [ "$width" = 1024 ] && [ "$height" = 768 ] || { echo "window is ${width}x${height}, not 1024x768"; exit 1; }
