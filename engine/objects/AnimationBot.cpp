@@ -5,12 +5,7 @@
 namespace KAV {
 
 void KCBot_Animation::Start() {
-    if (animation == nullptr) return;
-    animation->playing = 1;
-    animation->step = 1;
-    animation->startDelay = 0.0f;
-    const int frame = animation->reverese ? 0 : animation->frameCount - 1;
-    animation->ShowFrame(frame);
+    if (animation != nullptr) StartAnimation(*animation);
 }
 
 int KCBot_Animation::Update(float) {

@@ -11,8 +11,7 @@ class KCBot_Animation : public KCBot {
 public:
     KCBot_Animation(G_ANIMATION* animation, float delay) : KCBot(delay), animation(animation) {}
 
-    // Playing, step +1, no start delay; shows the first frame when the animation's
-    // "reverese" flag is set and the last frame otherwise.
+    // StartAnimation on the animation.
     void Start() override;
     // The animation's update; -113 once it no longer plays.
     int Update(float delta) override;

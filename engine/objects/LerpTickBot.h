@@ -10,6 +10,8 @@ namespace KAV {
 float Lerp(float from, float to, float t);
 // As above for each of the four channels.
 KS_COLORf Lerp(const KS_COLORf& from, const KS_COLORf& to, float t);
+// As above for x and y.
+KS_VECTOR2 Lerp(const KS_VECTOR2& from, const KS_VECTOR2& to, float t);
 
 template <typename T>
 class KCBot_LerpTick : public KCBot {
@@ -64,5 +66,6 @@ private:
 
 extern template class KCBot_LerpTick<float>;
 extern template class KCBot_LerpTick<KS_COLORf>;
+extern template class KCBot_LerpTick<KS_VECTOR2>;
 
 }  // namespace KAV

@@ -184,4 +184,11 @@ void G_ANIMATION::AcquireTexture() {
 
 void G_ANIMATION::ReleaseTexture() { G_SPRITE::ReleaseTexture(); }
 
+void StartAnimation(G_ANIMATION& animation) {
+    animation.playing = 1;
+    animation.step = 1;
+    animation.startDelay = 0.0f;
+    animation.ShowFrame(animation.reverese ? 0 : animation.frameCount - 1);
+}
+
 }  // namespace KAV

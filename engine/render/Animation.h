@@ -61,4 +61,9 @@ private:
     void CopyAnimationFields(const G_ANIMATION& other);
 };
 
+// How every one-shot play begins (animator bots, reveals, crosses, marks, effects):
+// playing, step +1, no start delay; shows the first frame when the "reverese" flag is
+// set, the last frame otherwise.
+void StartAnimation(G_ANIMATION& animation);
+
 }  // namespace KAV

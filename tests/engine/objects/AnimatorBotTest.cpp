@@ -501,6 +501,61 @@ TEST_F(AnimatorBotTest, LerpTickColour) {
     EXPECT_EQ(gSeenColors[3].g, 0.0f);
 }
 
+std::vector<KS_VECTOR2> gSeenVectors;
+void SeeVector(void* user, KS_VECTOR2* value) {
+    EXPECT_EQ(user, &gSeenVectors);
+    gSeenVectors.push_back(*value);
+}
+
+// Binary fractions as frame times: every value is exact, so each axis is compared as is.
+TEST_F(AnimatorBotTest, LerpTickVector) {
+    struct Row {
+        float duration, delay, delta;
+        std::vector<KS_VECTOR2> values;
+        int endsAt;
+    };
+    const KS_VECTOR2 from{-2, 8}, to{6, 0};
+    const std::vector<Row> rows = {
+        {1, 0, 0.25f, {{0, 6}, {2, 4}, {4, 2}, {6, 0}}, 5},
+        {2, 0, 0.5f, {{0, 6}, {2, 4}, {4, 2}, {6, 0}}, 5},
+        {0.5f, 0.25f, 0.125f, {{0, 6}, {2, 4}, {4, 2}, {6, 0}}, 6},
+        {1, 0, 0.375f, {{1, 5}, {4, 2}, {6, 0}}, 4},
+        {0, 0, 0.25f, {{6, 0}}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "duration " << row.duration << " delta " << row.delta);
+        gSeenVectors.clear();
+        int calls = 0;
+        KCBot_LerpTick<KS_VECTOR2> bot(row.duration, from, to, row.delay, &gSeenVectors, &SeeVector);
+        bot.finishCallback = KSBotCallback{&calls, &Count};
+        int endsAt = 0;
+        for (int i = 1; i <= 10 && endsAt == 0; ++i)
+            if (Update(bot, row.delta) == BM_REPLY_FINISHED) endsAt = i;
+        EXPECT_EQ(endsAt, row.endsAt);
+        ASSERT_EQ(gSeenVectors.size(), row.values.size());
+        for (std::size_t i = 0; i < gSeenVectors.size(); ++i) {
+            EXPECT_EQ(gSeenVectors[i].x, row.values[i].x) << i;
+            EXPECT_EQ(gSeenVectors[i].y, row.values[i].y) << i;
+        }
+        EXPECT_EQ(calls, 1);
+    }
+
+    // Finished early: the end at once, once.
+    gSeenVectors.clear();
+    KCBot_LerpTick<KS_VECTOR2> early(1, from, to, 0, &gSeenVectors, &SeeVector);
+    Update(early, 0.25f);
+    Update(early, 0.25f);
+    early.OnMessage(BM_FINISH, 0, 0, 0, nullptr);
+    early.OnMessage(BM_FINISH, 0, 0, 0, nullptr);
+    ASSERT_EQ(gSeenVectors.size(), 2u);
+    EXPECT_EQ(gSeenVectors[1].x, 6.0f);
+    EXPECT_EQ(gSeenVectors[1].y, 0.0f);
+    EXPECT_EQ(early.value.x, 6.0f);
+
+    EXPECT_EQ(Lerp(from, to, -1.0f).x, -2.0f);
+    EXPECT_EQ(Lerp(from, to, 3.0f).y, 0.0f);
+}
+
 TEST_F(AnimatorBotTest, LerpClampsOutsideZeroToOne) {
     const KS_COLORf from{0.1f, 0.2f, 0.3f, 0.4f}, to{0.9f, 0.8f, 0.7f, 0.6f};
     EXPECT_EQ(Lerp(from, to, -1).r, 0.1f);

@@ -132,6 +132,47 @@ TEST_F(AnimationTest, NothingStepsWhenStoppedWithoutTimeOrDuringTheStartDelay) {
     EXPECT_EQ(a.Update(), 1);
 }
 
+// Whatever an earlier play left behind (a backward step, a start delay, a stopped
+// state, a half-full accumulator), a start plays forward from its first update.
+TEST_F(AnimationTest, StartAnimationBeginsAOneShotPlay) {
+    struct Case {
+        bool reverese;
+        int frames, priorStep, priorFrame;
+        float priorDelay;
+        int startFrame, secondShown;  // an update shows the current frame, then steps
+    };
+    const Case cases[] = {
+        {true, 4, -1, 2, 5.0f, 0, 1},
+        {true, 4, 1, 3, 0.0f, 0, 1},
+        {false, 4, -1, 1, 5.0f, 3, 0},
+        {false, 4, 1, 0, 0.0f, 3, 0},
+        {false, 1, -1, 0, 1.0f, 0, 0},
+        {true, 1, 1, 0, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reverese " << c.reverese << " frames " << c.frames
+                                        << " step " << c.priorStep << " frame " << c.priorFrame);
+        G_ANIMATION a;
+        Configure(a, false, false, c.reverese, c.frames);
+        a.playing = 0;
+        a.step = c.priorStep;
+        a.startDelay = c.priorDelay;
+        a.ShowFrame(c.priorFrame);
+        a.accumulator = 0.5f;
+        StartAnimation(a);
+        EXPECT_TRUE(a.playing);
+        EXPECT_EQ(a.step, 1);
+        EXPECT_EQ(a.startDelay, 0.0f);
+        EXPECT_EQ(a.accumulator, 0.0f);
+        EXPECT_EQ(a.currentFrame, c.startFrame);
+        EXPECT_EQ(ShownFrame(a), c.startFrame);
+        a.Update();
+        EXPECT_EQ(ShownFrame(a), c.startFrame);
+        a.Update();
+        EXPECT_EQ(ShownFrame(a), c.secondShown);
+    }
+}
+
 TEST_F(AnimationTest, ShowFrameCoordinatesOnAFourByTwoGrid) {
     G_ANIMATION a;
     a.SetGrid(4, 2);
