@@ -1,6 +1,7 @@
 // What the renderer puts on screen, read back from the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -369,32 +370,41 @@ TEST_F(RenderDrawTest, DeviceResetKeepsDrawing) {
 TEST_F(RenderDrawTest, FullscreenKeepAspectIsLetterboxed) {
     int dw = 0, dh = 0;
     platform::GetDesktopSize(dw, dh);
-    ASSERT_EQ(dw, 1920) << "tests run on a 1920 x 1080 screen";
-    ASSERT_EQ(dh, 1080);
+    ASSERT_GE(dw, 1024) << "tests need a screen of at least 1024 x 768";
+    ASSERT_GE(dh, 768);
     window().SetMode(1024, 768, true);
     int w = 0, h = 0;
     window().GetDrawableSize(w, h);
-    if (w != 1920 || h != 1080) window().SetMode(1920, 1080, false);  // no window manager to obey
+    if (w != dw || h != dh) window().SetMode(dw, dh, false);  // no window manager to obey
     window().GetDrawableSize(w, h);
-    ASSERT_EQ(w, 1920);
-    ASSERT_EQ(h, 1080);
+    ASSERT_EQ(w, dw);
+    ASSERT_EQ(h, dh);
 
     // The new size reaches the drawing surface with the next presented frame.
     Begin();
     End();
     render().SetDisplayMode(1024, 768, true, true);
-    EXPECT_FLOAT_EQ(render().AspectMatrix().m[0][0], 0.75f);
-    EXPECT_FLOAT_EQ(render().AspectMatrix().m[1][1], 1.0f);
+    // 1024 x 768 scaled to fit the screen whole, centred: bars on two sides (or none).
+    const int pw = std::min(dw, dh * 4 / 3);
+    const int ph = std::min(dh, dw * 3 / 4);
+    const int x0 = (dw - pw) / 2;
+    const int y0 = (dh - ph) / 2;
+    EXPECT_NEAR(render().AspectMatrix().m[0][0], double(pw) / dw, 1e-3);
+    EXPECT_NEAR(render().AspectMatrix().m[1][1], double(ph) / dh, 1e-3);
     Begin();
     DrawQuad(0, 0, 1024, 768, 0xFFFFFFFF, nullptr, kTriangles);
-    // 1024 x 768 at 1.40625 is 1440 x 1080, centred: bars of 240 on each side.
-    const auto row = Pixels(0, 540, 1920, 1);
-    EXPECT_EQ(row[238], 0xFF000000u);
-    EXPECT_EQ(row[242], 0xFFFFFFFFu);
-    EXPECT_EQ(row[1677], 0xFFFFFFFFu);
-    EXPECT_EQ(row[1681], 0xFF000000u);
-    EXPECT_EQ(Pixel(960, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(Pixel(960, 1078), 0xFFFFFFFFu);
+    const auto row = Pixels(0, dh / 2, dw, 1);
+    const auto column = Pixels(dw / 2, 0, 1, dh);
+    SCOPED_TRACE(testing::Message() << "picture " << pw << "x" << ph << " at " << x0 << "," << y0
+                                    << " on " << dw << "x" << dh);
+    if (x0 >= 2) EXPECT_EQ(row[x0 - 2], 0xFF000000u);
+    EXPECT_EQ(row[x0 + 2], 0xFFFFFFFFu);
+    EXPECT_EQ(row[x0 + pw - 3], 0xFFFFFFFFu);
+    if (x0 + pw + 1 < dw) EXPECT_EQ(row[x0 + pw + 1], 0xFF000000u);
+    if (y0 >= 2) EXPECT_EQ(column[y0 - 2], 0xFF000000u);
+    EXPECT_EQ(column[y0 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(column[y0 + ph - 2], 0xFFFFFFFFu);
+    if (y0 + ph + 1 < dh) EXPECT_EQ(column[y0 + ph + 1], 0xFF000000u);
     End();
 }
 

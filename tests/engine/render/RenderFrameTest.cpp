@@ -1,6 +1,7 @@
 // Frame states, device resets, display modes and the camera's projection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -72,29 +73,32 @@ TEST_F(RenderFrameTest, InitDefaults) {
 TEST_F(RenderFrameTest, AspectMatrixPerDisplayMode) {
     int dw = 0, dh = 0;
     platform::GetDesktopSize(dw, dh);
-    ASSERT_EQ(dw, 1920);
-    ASSERT_EQ(dh, 1080);
+    ASSERT_GE(dw, 1024) << "tests need a screen of at least 1024 x 768";
+    ASSERT_GE(dh, 768);
+    const double desktop = double(dw) / double(dh);
     struct Case {
         int w, h;
         bool fullscreen, keep;
-        float sx, sy;
-        int backW, backH;
     };
+    // The letterboxed cases take the desktop's size; the others keep their own.
     const Case cases[] = {
-        {1024, 768, true, true, 0.75f, 1.0f, 1920, 1080},
-        {1024, 768, true, false, 1.0f, 1.0f, 1024, 768},
-        {1024, 768, false, true, 1.0f, 1.0f, 1024, 768},
-        {1920, 1080, true, true, 1.0f, 1.0f, 1920, 1080},
-        {800, 1000, true, true, 1.08f / 2.4f, 1.0f, 1920, 1080},    // narrower than the desktop
-        {3000, 1000, true, true, 1.0f, 0.64f / 1.08f, 1920, 1080},  // wider than the desktop
+        {1024, 768, true, true},  {1024, 768, true, false}, {1024, 768, false, true},
+        {dw, dh, true, true},     {800, 1000, true, true},  // narrower than the desktop
+        {3000, 1000, true, true},                           // wider than the desktop
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.fullscreen << c.keep);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.fullscreen << c.keep
+                                        << " on " << dw << "x" << dh);
         render().SetDisplayMode(c.w, c.h, c.fullscreen, c.keep);
-        EXPECT_EQ(render().BackBufferWidth(), c.backW);
-        EXPECT_EQ(render().BackBufferHeight(), c.backH);
-        EXPECT_NEAR(render().AspectMatrix().m[0][0], c.sx, 1e-5);
-        EXPECT_NEAR(render().AspectMatrix().m[1][1], c.sy, 1e-5);
+        const bool boxed = c.fullscreen && c.keep;
+        EXPECT_EQ(render().BackBufferWidth(), boxed ? dw : c.w);
+        EXPECT_EQ(render().BackBufferHeight(), boxed ? dh : c.h);
+        // The picture keeps its own shape: the share of the screen's width and height it fills.
+        const double own = double(c.w) / double(c.h);
+        const double sx = boxed ? std::min(1.0, own / desktop) : 1.0;
+        const double sy = boxed ? std::min(1.0, desktop / own) : 1.0;
+        EXPECT_NEAR(render().AspectMatrix().m[0][0], sx, 1e-5);
+        EXPECT_NEAR(render().AspectMatrix().m[1][1], sy, 1e-5);
     }
 }
 
