@@ -9,7 +9,7 @@ struct KSCallback {
     // The argument is pointer-sized: widgets hand themselves to their callbacks.
     using Function = int (*)(intptr_t);
 
-    uint32_t user = 0;
+    uintptr_t user = 0;  // wide enough for the owner's pointer (a window, a panel)
     std::string name;
     Function function = nullptr;
 

@@ -20,6 +20,8 @@ KCInput::~KCInput() {
 
 void KCInput::UpdateKeys() {
     lastKey = 0;
+    pressCode = 0;
+    releaseCode = 0;
     typed[0] = 0;
     for (int i = 0; i < 256; ++i) {
         uint8_t& state = keys[i];
@@ -50,7 +52,14 @@ void KCInput::OnKeyDown(int code, const std::u32string& text) {
         for (; n < text.size() && n + 1 < std::size(typed); ++n) typed[n] = static_cast<wchar_t>(text[n]);
         typed[n] = 0;
     }
+    pressCode = code;
     FireKeyDelegate(EngineDelegate::OnKeyDown, code);
+}
+
+void KCInput::OnKeyUp(int code) {
+    if (code >= 0 && code < 256 && code != kCaseKey) keys[code] = kKeyReleased;
+    releaseCode = code;
+    FireKeyDelegate(EngineDelegate::OnKeyUp, code);
 }
 
 void KCInput::StoreCase(bool shift, bool capsLock) { keys[kCaseKey] = (shift != capsLock) ? 1 : 0; }

@@ -28,6 +28,8 @@ public:
     void UpdateKeys();
     // A press of a key or button: counts it, keeps what it typed, fires OnKeyDown.
     void OnKeyDown(int code, const std::u32string& typed = {});
+    // A release: the state goes to 255 (Caps Lock keeps its case), fires OnKeyUp.
+    void OnKeyUp(int code);
     // The case entry: 1 when exactly one of Shift and Caps Lock holds, else 0.
     void StoreCase(bool shift, bool capsLock);
 
@@ -37,6 +39,11 @@ public:
     uint8_t keys[256] = {};
     wchar_t typed[6] = {};  // the press's characters, 0-terminated; typed[0] 0 = none
     int lastKey = 0;        // code of the last press since the last update step
+    // The code of the press or release being dispatched, set just before OnKeyDown or
+    // OnKeyUp fires, so a handler knows which key or button its event is for; 0 again
+    // at the next update step.
+    int pressCode = 0;
+    int releaseCode = 0;
     KS_POINT mouse;         // logical screen pixels
 };
 

@@ -18,15 +18,14 @@ int PumpMessages() {
             }
             break;
         case platform::EventType::KeyUp:
-            if (gInput && event.key != kCaseKey) gInput->keys[event.key & 0xFF] = kKeyReleased;
-            FireKeyDelegate(EngineDelegate::OnKeyUp, event.key);
+        case platform::EventType::ButtonUp:
+            if (gInput)
+                gInput->OnKeyUp(event.key);
+            else
+                FireKeyDelegate(EngineDelegate::OnKeyUp, event.key);
             break;
         case platform::EventType::ButtonDown:
             if (gInput) gInput->OnKeyDown(event.key);
-            break;
-        case platform::EventType::ButtonUp:
-            if (gInput) gInput->keys[event.key & 0xFF] = kKeyReleased;
-            FireKeyDelegate(EngineDelegate::OnKeyUp, event.key);
             break;
         case platform::EventType::MouseMove: {
             int x = event.x, y = event.y;

@@ -48,7 +48,7 @@ int CountFinish(intptr_t user) {
     return 0;
 }
 
-KSCallback FinishRecord(uint32_t user) {
+KSCallback FinishRecord(uintptr_t user) {
     gFinishCalls[user] = 0;
     KSCallback record;
     record.user = user;

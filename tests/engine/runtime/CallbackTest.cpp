@@ -32,6 +32,27 @@ TEST(KSCallback, CallAnswersByRecordAndArgument) {
     delete record;
 }
 
+// Owners keep themselves in the user word; every bit of the pointer must come back.
+TEST(KSCallback, UserWordCarriesAWholePointer) {
+    const uintptr_t words[] = {
+        uintptr_t(0x7ffd12345678ull),  // a typical stack address on x86-64
+        uintptr_t(0xffffffffull) + 1,  // just above 32 bits
+        UINTPTR_MAX,
+    };
+    KSCallback record;
+    record.function = &Remember;
+    for (uintptr_t word : words) {
+        record.user = word;
+        EXPECT_EQ(KSCallback::Call(&record), 42);
+        EXPECT_EQ(uintptr_t(gLastArgument), word);
+        InstallDelegate(EngineDelegate::OnKeyDown, &Remember);
+        gDelegates[EngineDelegate::OnKeyDown]->user = word;
+        FireKeyDelegate(EngineDelegate::OnKeyDown, 0);
+        EXPECT_EQ(uintptr_t(gLastArgument), word);
+    }
+    SetDelegate(EngineDelegate::OnKeyDown, nullptr);
+}
+
 TEST(Delegates, EmptySlotsAndRecordsWithoutFunctionAreNotFired) {
     SetDelegate(EngineDelegate::OnUpdate, nullptr);
     EXPECT_EQ(FireDelegate(EngineDelegate::OnUpdate), -108);

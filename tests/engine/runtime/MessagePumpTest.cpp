@@ -21,13 +21,16 @@ struct Call {
     std::wstring typed;  // what the input held when the delegate fired
     int state;           // the key's state then
     KS_POINT mouse;      // the stored mouse position then
+    int pressCode;
+    int releaseCode;
 };
 std::vector<Call> gCalls;
 
 template <int Slot>
 int Record(intptr_t argument) {
     const int code = (argument >= 0 && argument < 256) ? int(argument) : 0;
-    gCalls.push_back({Slot, argument, gInput->typed, gInput->keys[code], gInput->mouse});
+    gCalls.push_back({Slot, argument, gInput->typed, gInput->keys[code], gInput->mouse, gInput->pressCode,
+                      gInput->releaseCode});
     return 1;
 }
 
@@ -149,6 +152,49 @@ TEST_F(MessagePumpTest, MouseButtonsAreKeysOneTwoAndFour) {
         EXPECT_EQ(CallsOf(OnKeyUp)[0].argument, row.code);
         EXPECT_EQ(gInput->keys[row.code], 255);
     }
+}
+
+// Within one update step the button's state says "went down" for every later event too;
+// the press and release codes tell each handler which one it is handling.
+TEST_F(MessagePumpTest, EachHandlerSeesTheCodeOfItsOwnEvent) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_A);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_CAPSLOCK);
+    PumpMessages();
+
+    struct Row {
+        int slot;
+        intptr_t code;
+        int pressCode;
+        int releaseCode;
+    } rows[] = {
+        {OnKeyDown, 1, 1, 0}, {OnKeyDown, 65, 65, 0}, {OnKeyDown, 2, 2, 0},
+        {OnKeyUp, 1, 2, 1},   {OnKeyUp, 65, 2, 65},   {OnKeyUp, 20, 2, 20},
+    };
+    std::vector<Call> keyCalls;
+    for (const Call& c : gCalls) {
+        if (c.slot == OnKeyDown || c.slot == OnKeyUp) keyCalls.push_back(c);
+    }
+    ASSERT_EQ(keyCalls.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keyCalls[i].slot, rows[i].slot);
+        EXPECT_EQ(keyCalls[i].argument, rows[i].code);
+        EXPECT_EQ(keyCalls[i].pressCode, rows[i].pressCode);
+        EXPECT_EQ(keyCalls[i].releaseCode, rows[i].releaseCode);
+    }
+    EXPECT_EQ(keyCalls[1].state, 1);              // A's own state when A went down
+    EXPECT_EQ(gInput->keys[1], kKeyReleased);
+    EXPECT_EQ(gInput->keys[2], kKeyPressed);
+    EXPECT_EQ(gInput->lastKey, 2);                // the last press keeps its meaning
+    EXPECT_EQ(gInput->keys[kCaseKey], 0);         // a Caps Lock release keeps the case entry
+
+    gInput->UpdateKeys();
+    EXPECT_EQ(gInput->pressCode, 0);
+    EXPECT_EQ(gInput->releaseCode, 0);
 }
 
 TEST_F(MessagePumpTest, MouseMoveIsStoredInLogicalPixelsBeforeTheDelegate) {
