@@ -6,7 +6,6 @@
 
 #include "engine/resources/Repository.h"
 #include "engine/runtime/Input.h"
-#include "engine/runtime/TextConvert.h"
 #include "engine/runtime/TextForms.h"
 #include "engine/runtime/TransformMath.h"
 
@@ -202,11 +201,9 @@ bool G_SPRITE::LoadXml(const pugi::xml_node& node) {
     }
 
     if (pugi::xml_node item = node.child("TEXEL")) {
-        const std::vector<std::string> pieces = SplitString(item.child_value(), ' ');
-        float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // fewer than four numbers: all zero
-        if (pieces.size() >= 4)
-            for (int i = 0; i < 4; ++i) rect[i] = ReadFloat(pieces[size_t(i)]);
-        SetQuadUV(rect[0], rect[1], rect[2], rect[3]);
+        KS_RECTf rect;  // fewer than four numbers: all zero
+        ParseRect(item.child_value(), rect);
+        SetQuadUV(rect.left, rect.top, rect.right, rect.bottom);
     }
     return true;
 }

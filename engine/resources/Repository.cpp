@@ -235,6 +235,15 @@ bool DropReference(const void* payload) {
 
 }  // namespace
 
+pugi::xml_document* GetXmlResource(const std::string& name) {
+    if (gRepository == nullptr) return nullptr;
+    KCResource* resource = gRepository->Find(name);
+    if (resource == nullptr) return nullptr;
+    pugi::xml_document* document = resource->GetXml();
+    if (document != nullptr) ++resource->refCount;
+    return document;
+}
+
 bool ReleaseXml(pugi::xml_document* document) { return DropReference(document); }
 
 bool ReleaseTexture(KSTextureRecord* texture) {

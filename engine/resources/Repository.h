@@ -73,6 +73,10 @@ extern KCRepository* gRepository;
 // On gRepository. Null name: -1 / true; "" the main repository; else a group.
 int LoadRepository(const char* name);
 bool UnloadRepository(const char* name);
+// The parsed document of the resource of that name (as Find resolves it), parsed now
+// when needed, with one reference added for the caller (give it back with ReleaseXml);
+// null, and no reference, when the resource is missing or is not an XML document.
+pugi::xml_document* GetXmlResource(const std::string& name);
 // Drop one reference of the resource holding that payload; true when it fell below 1.
 bool ReleaseXml(pugi::xml_document* document);
 // The renderer's default texture is ignored (false).

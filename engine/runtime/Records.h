@@ -45,6 +45,14 @@ struct KS_POINT {
     int y = 0;
 };
 
+// Edges in pixels (or texels), as data files write them: "left top right bottom".
+struct KS_RECTf {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
 // Anchor codes of a rectangle: column fx and row fy are 0, 1/2 or 1.
 enum HotSpot : int {
     HS_UL = 0,

@@ -33,6 +33,15 @@ void ParsePoint(const std::string& text, KS_POINT& out) {
     out.y = ReadInt(pieces[1]);
 }
 
+void ParseRect(const std::string& text, KS_RECTf& rect) {
+    auto pieces = Pieces(text);
+    if (pieces.size() < 4) return;
+    rect.left = ReadFloat(pieces[0]);
+    rect.top = ReadFloat(pieces[1]);
+    rect.right = ReadFloat(pieces[2]);
+    rect.bottom = ReadFloat(pieces[3]);
+}
+
 std::vector<KS_POINT> ParsePointList(const std::string& text) {
     std::vector<KS_POINT> points;
     for (const std::string& piece : SplitString(text, '|', false)) {

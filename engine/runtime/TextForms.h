@@ -13,6 +13,7 @@ namespace KAV {
 void ParseVector2(const std::string& text, KS_VECTOR2& out);
 void ParseVector3(const std::string& text, KS_VECTOR3& out);
 void ParsePoint(const std::string& text, KS_POINT& out);
+void ParseRect(const std::string& text, KS_RECTf& rect);  // left top right bottom
 std::vector<KS_POINT> ParsePointList(const std::string& text);  // pieces split at "|"
 void ParseColor(const std::string& text, KS_COLOR& out);         // a r g b
 uint32_t ColorFromHex(const std::string& text);                  // "AARRGGBB", optional 0x

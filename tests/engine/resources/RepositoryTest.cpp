@@ -208,6 +208,54 @@ TEST_F(RepositoryTest, XmlLifecycleAndCollection) {
     EXPECT_FALSE(ReleaseXml(nullptr));
 }
 
+TEST_F(RepositoryTest, GetXmlResourceHandsOutOneReferencePerCall) {
+    MakeTree();
+    ASSERT_EQ(repo_->LoadMain(), 1);
+    ASSERT_EQ(repo_->LoadGroup("pack.zip"), 1);
+    struct Case {
+        const char* name;
+        const char* root;  // "(null)": no document
+    } cases[] = {
+        {"data.xml", "main"},         {"pack.zip only.xml", "zip-only"},
+        {"only.xml", "zip-only"},     {"missing.xml", "(null)"},
+        {"pack.zip missing.xml", "(null)"}, {"", "(null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document* first = GetXmlResource(c.name);
+        EXPECT_EQ(Root(first), c.root);
+        if (first == nullptr) continue;
+        KCResource* record = repo_->FindByObject(first);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->refCount, 1);
+        EXPECT_EQ(GetXmlResource(c.name), first);  // the same document, parsed once
+        EXPECT_EQ(record->refCount, 2);
+        CollectUnusedResources();
+        EXPECT_EQ(record->payload, first);  // held, so the collection keeps it
+        EXPECT_FALSE(ReleaseXml(first));
+        EXPECT_TRUE(ReleaseXml(first));
+        CollectUnusedResources();
+        EXPECT_EQ(record->payload, nullptr);
+    }
+}
+
+TEST_F(RepositoryTest, GetXmlResourceOfBadOrForeignDataAddsNoReference) {
+    Write("bad.xml", "<open>");
+    Write("empty.xml", "");
+    ASSERT_EQ(repo_->LoadMain(), 1);
+    for (const char* name : {"bad.xml", "empty.xml"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetXmlResource(name), nullptr);
+        EXPECT_EQ(repo_->Find(name)->refCount, 0);
+        EXPECT_EQ(GetXmlResource(name), nullptr);  // asked again: still nothing, no crash
+        EXPECT_EQ(repo_->Find(name)->refCount, 0);
+    }
+    KCRepository* kept = gRepository;
+    gRepository = nullptr;
+    EXPECT_EQ(GetXmlResource("bad.xml"), nullptr);
+    gRepository = kept;
+}
+
 TEST_F(RepositoryTest, UnparsableXmlGivesNull) {
     Write("bad.xml", "<open>");
     ASSERT_EQ(repo_->LoadMain(), 1);

@@ -46,6 +46,31 @@ TEST(TextForms, Vector3AndPoint) {
     EXPECT_EQ(p.y, -3);
 }
 
+TEST(TextForms, Rect) {
+    struct Case {
+        const char* text;
+        KS_RECTf rect;
+    } cases[] = {
+        {"1 2 3 4", {1, 2, 3, 4}},
+        {"0.5 -1.25 1e1 4 99", {0.5f, -1.25f, 10, 4}},  // extra pieces ignored
+        {"1 2 3", {9, 9, 9, 9}},                        // too few: unchanged
+        {"", {9, 9, 9, 9}},
+        {"a 2 b 4", {0, 2, 0, 4}},                      // a non-number reads 0
+        {"1  2 3", {1, 0, 2, 3}},                       // two blanks: an empty piece
+        {"1\t2\t3\t4", {9, 9, 9, 9}},                  // only blanks separate
+    };
+    for (const Case& c : cases) {
+        KS_RECTf r{9, 9, 9, 9};
+        ParseRect(c.text, r);
+        EXPECT_EQ(r.left, c.rect.left) << c.text;
+        EXPECT_EQ(r.top, c.rect.top) << c.text;
+        EXPECT_EQ(r.right, c.rect.right) << c.text;
+        EXPECT_EQ(r.bottom, c.rect.bottom) << c.text;
+    }
+    KS_RECTf fresh;
+    EXPECT_EQ(fresh.left + fresh.top + fresh.right + fresh.bottom, 0.0f);
+}
+
 TEST(TextForms, PointList) {
     auto points = ParsePointList("1 2|3 4|5");
     ASSERT_EQ(points.size(), 3u);
@@ -267,4 +292,9 @@ TEST(Transform, ReadXmlIgnoresCLocale) {
     ParseVector2("0.25 -1.5", v);
     EXPECT_EQ(v.x, 0.25f);
     EXPECT_EQ(v.y, -1.5f);
+    KS_RECTf r;
+    ParseRect("0.5 1.5 2.25 3,5", r);
+    EXPECT_EQ(r.left, 0.5f);
+    EXPECT_EQ(r.right, 2.25f);
+    EXPECT_EQ(r.bottom, 3.0f);  // the comma ends the number
 }
