@@ -1,10 +1,41 @@
 #include "engine/objects/MessageBus.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace KAV {
 
 namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The payloads the program's posts carry (ids without an entry: checked at delivery).
+std::map<int, MessagePayload>& KnownPayloads() {
+    static std::map<int, MessagePayload> known = [] {
+        std::map<int, MessagePayload> table;
+        for (int id : {MSG_SOUND_VOLUME, MSG_MUSIC_VOLUME, MSG_FULLSCREEN, MSG_GAME_CURSOR,
+                       MSG_LEVEL_STARTED, MSG_LEVEL_ENDED, MSG_LEVEL_FINISHED, MSG_GAMEPLAY_PAUSED,
+                       MSG_GAMEPLAY_RESUMED, MSG_CURSOR_ON_BOARD, MSG_CURSOR_OFF_BOARD,
+                       MSG_SELECTION_RESETTING, MSG_SELECTION_RESET, MSG_HINT_STARTED, MSG_HINT_USED,
+                       MSG_STORE_OPENED, MSG_STORE_SHOWN, MSG_STORE_CLOSED})
+            table.emplace(id, MessagePayload::Of<>());
+        table.emplace(MSG_COMMAND_TEXT, MessagePayload::Of<std::string>());
+        for (int id : {MSG_CELL_RIGHT, MSG_CELL_WRONG}) table.emplace(id, MessagePayload::Of<gcElement*>());
+        for (int id : {MSG_MOVE_RIGHT, MSG_MOVE_WRONG, MSG_MOVE_UNDONE})
+            table.emplace(id, MessagePayload::Of<const std::vector<gcElement*>*>());
+        table.emplace(MSG_PLAYER_PROPERTY_CHANGED, MessagePayload::Of<std::string, const KCProperty*>());
+        table.emplace(MSG_TROPHY_EARNED, MessagePayload::Of<G_TROPHY*>());
+        return table;
+    }();
+    return known;
+}
 
 template <class T>
 bool Contains(const std::vector<T*>& list, const T* item) {
@@ -20,6 +51,45 @@ bool EraseFirst(std::vector<T*>& list, const T* item) {
 }
 
 }  // namespace
+
+std::string MessagePayload::DescribeSignature(const std::type_info& functionType) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(functionType.name(), nullptr, nullptr, &status), &std::free);
+    std::string text = status == 0 && demangled ? demangled.get() : functionType.name();
+    // "void (int, char)" -> "(int, char)"
+    const std::size_t open = text.find('(');
+    if (open != std::string::npos) text.erase(0, open);
+    ReplaceAll(text, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+               "std::string");
+    ReplaceAll(text, "std::__cxx11::", "std::");
+    return text;
+}
+
+bool RegisterMessagePayload(int id, const MessagePayload& payload) {
+    auto [found, added] = KnownPayloads().emplace(id, payload);
+    return added || found->second == payload;
+}
+
+const MessagePayload* KnownMessagePayload(int id) {
+    auto found = KnownPayloads().find(id);
+    return found == KnownPayloads().end() ? nullptr : &found->second;
+}
+
+bool gListener::Fits(int id, const MessagePayload& payload, const std::type_info& written) {
+    const MessagePayload* known = KnownMessagePayload(id);
+    if (known == nullptr || *known == payload) return true;
+    std::fprintf(stderr, "Message bus: the handler for id %d takes %s, but the id carries %s; not added\n", id,
+                 MessagePayload::DescribeSignature(written).c_str(), known->Name().c_str());
+    return false;
+}
+
+void gListener::ReportSkipped(int id, const Handler& handler, const MessagePayload& posted) {
+    if (handler.reported) return;
+    handler.reported = true;
+    std::fprintf(stderr, "Message bus: the handler for id %d takes %s, but the post carries %s; skipped\n", id,
+                 MessagePayload::DescribeSignature(*handler.written).c_str(), posted.Name().c_str());
+}
 
 gListener::~gListener() {
     std::vector<KCMessageBus*> buses = buses_;

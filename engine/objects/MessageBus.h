@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
-
-#include <boost/any.hpp>
 
 #include "engine/objects/MessageIds.h"
 
@@ -31,13 +33,46 @@ struct Closure {
 };
 
 // The handler signatures the program's posts use. The selection posts use
-// Closure<gcElement*, GEElement::Type> (the game's tool type).
+// Closure<gcElement*, GEElement::Type> (the game's tool type). A handler may take any
+// cv/reference form of these types (const std::string&, for one).
 using PlainClosure = Closure<>;                                    // Post, Flush
 using TextClosure = Closure<std::string>;                          // PostText (own copy)
 using PropertyClosure = Closure<std::string, const KCProperty*>;   // PostPropertyChanged
 using CellClosure = Closure<gcElement*>;                           // PostCell
 using CellsClosure = Closure<const std::vector<gcElement*>*>;      // PostCells
 using TrophyClosure = Closure<G_TROPHY*>;                          // PostTrophyEarned
+
+// The payload of a post or a handler with its types decayed: const std::string& and
+// std::string carry the same payload.
+class MessagePayload {
+public:
+    template <class... Args>
+    static MessagePayload Of() {
+        return MessagePayload(typeid(void(std::decay_t<Args>...)));
+    }
+    bool operator==(const MessagePayload& other) const { return *type_ == *other.type_; }
+    bool operator!=(const MessagePayload& other) const { return !(*this == other); }
+    // Readable, as "(std::string, KAV::KCProperty const*)".
+    std::string Name() const { return DescribeSignature(*type_); }
+
+    // The parameter list of a function type, readable.
+    static std::string DescribeSignature(const std::type_info& functionType);
+
+private:
+    explicit MessagePayload(const std::type_info& type) : type_(&type) {}
+    const std::type_info* type_;
+};
+
+// The payload every post of the id carries, for the ids whose posters are known: the
+// engine's own ids from the start, the selection ids (12-15) once the game names its
+// tool type. False when the id is already known with another payload.
+bool RegisterMessagePayload(int id, const MessagePayload& payload);
+template <class... Args>
+bool RegisterMessagePayload(int id) {
+    return RegisterMessagePayload(id, MessagePayload::Of<Args...>());
+}
+// The known payload of the id, or nullptr.
+const MessagePayload* KnownMessagePayload(int id);
 
 // Mixed into every class that takes bus messages. A listener that is destroyed leaves
 // every bus it is on.
@@ -53,29 +88,70 @@ public:
     ~gListener();
 
     // Stores the handler under the id unless the id already has one (the first stays).
+    // A handler whose payload can never match the id's known payload is not stored: one
+    // standard-error line names the id and both signatures. True when stored.
     // A lambda can be passed with a leading + to make it a plain function.
     template <class... Args>
-    void AddHandler(int id, void* user, void (*function)(void*, Args...)) {
-        handlers_.emplace(id, boost::any(Closure<Args...>{user, function}));
+    bool AddHandler(int id, void* user, void (*function)(void*, Args...)) {
+        if (handlers_.count(id) != 0) return false;
+        const MessagePayload payload = MessagePayload::Of<Args...>();
+        if (!Fits(id, payload, typeid(void(Args...)))) return false;
+        handlers_.emplace(id, Handler{user, reinterpret_cast<Handler::Erased>(function),
+                                      &Invoke<Args...>, payload, &typeid(void(Args...))});
+        return true;
     }
     bool HasHandler(int id) const { return handlers_.count(id) != 0; }
 
-    // Calls the handler under id, if any, with the payload. A handler stored with another
-    // signature throws boost::bad_any_cast.
+    // Calls the handler under id, if any, with its own copy of the payload. A handler
+    // of another payload is skipped; the first time, one standard-error line says so.
     template <class... Args>
     void Deliver(int id, Args... args) const {
         auto found = handlers_.find(id);
         if (found == handlers_.end()) return;
+        if (found->second.payload != MessagePayload::Of<Args...>()) {
+            ReportSkipped(id, found->second, MessagePayload::Of<Args...>());
+            return;
+        }
         // A copy: the handler may destroy this listener.
-        Closure<Args...> closure = boost::any_cast<const Closure<Args...>&>(found->second);
-        closure(args...);
+        const Handler handler = found->second;
+        std::tuple<std::decay_t<Args>...> values(args...);
+        handler.invoke(handler.function, handler.user, &values);
     }
     // The text handler under id with its own copy of the text.
     void DeliverText(int id, const std::string& text) const { Deliver<std::string>(id, text); }
 
 private:
     friend class KCMessageBus;
-    std::map<int, boost::any> handlers_;
+
+    struct Handler {
+        using Erased = void (*)();
+        // Calls function with the values of a std::tuple of the decayed payload.
+        using Invoker = void (*)(Erased function, void* user, void* values);
+        void* user = nullptr;
+        Erased function = nullptr;
+        Invoker invoke = nullptr;
+        MessagePayload payload;
+        const std::type_info* written = nullptr;  // the parameters as the handler takes them
+        mutable bool reported = false;
+    };
+
+    template <class... Args>
+    static void Invoke(Handler::Erased function, void* user, void* values) {
+        InvokeWith<Args...>(function, user, values, std::index_sequence_for<Args...>{});
+    }
+    template <class... Args, std::size_t... I>
+    static void InvokeWith(Handler::Erased function, void* user, void* values,
+                           std::index_sequence<I...>) {
+        auto typed = reinterpret_cast<void (*)(void*, Args...)>(function);
+        auto& tuple = *static_cast<std::tuple<std::decay_t<Args>...>*>(values);
+        typed(user, std::forward<Args>(std::get<I>(tuple))...);
+    }
+
+    // False, with the report, when the id's known payload is another.
+    static bool Fits(int id, const MessagePayload& payload, const std::type_info& written);
+    static void ReportSkipped(int id, const Handler& handler, const MessagePayload& posted);
+
+    std::map<int, Handler> handlers_;
     std::vector<KCMessageBus*> buses_;  // the buses this listener is on
 };
 
@@ -117,7 +193,7 @@ public:
     void PostTrophyEarned(G_TROPHY* trophy) { Deliver<G_TROPHY*>(MSG_TROPHY_EARNED, trophy); }
 
     // An immediate post with any payload: every listener holding a handler for the id,
-    // in order, gets it called with Closure<Args...>.
+    // in order, gets it called with its own copy of the payload (gListener::Deliver).
     template <class... Args>
     void Deliver(int id, Args... args) {
         DeliveryScope scope(*this);

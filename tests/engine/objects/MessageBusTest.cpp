@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <boost/any.hpp>
 
 #include "engine/objects/MessageBus.h"
 #include "engine/objects/PropertyMap.h"
@@ -312,29 +311,6 @@ TEST_F(BusTest, AddingTwiceDeliversOnceAndFirstHandlerWins) {
     EXPECT_TRUE(bus.Listeners().empty());
 }
 
-TEST_F(BusTest, HandlerOfTheWrongSignatureThrowsBadAnyCast) {
-    Probe* a = Make("a");
-    a->AddHandler(18, nullptr, +[](void*, gcElement*) {});
-    a->AddHandler(MSG_COMMAND_TEXT, nullptr, +[](void*) {});
-    bus.AddListener(a);
-    EXPECT_THROW(bus.Post(18), boost::bad_any_cast);
-    EXPECT_THROW(bus.PostText("x"), boost::bad_any_cast);
-    EXPECT_THROW(bus.PostCell(MSG_COMMAND_TEXT, nullptr), boost::bad_any_cast);
-}
-
-TEST_F(BusTest, WrongSignatureLeavesTheBusUsable) {
-    Probe* a = Make("a");
-    a->AddHandler(4, nullptr, +[](void*, std::string) {});
-    Listen(a, 5);
-    bus.AddListener(a);
-    bus.Post(4, true);
-    bus.Post(5, true);
-    EXPECT_THROW(bus.Flush(), boost::bad_any_cast);
-    EXPECT_EQ(bus.Depth(), 0);
-    bus.Post(5);
-    EXPECT_EQ(log, (Strings{"a:5"}));
-}
-
 namespace {
 
 enum class TestTool : int { Fill = 100, Cross = 101 };
@@ -399,6 +375,243 @@ TEST(BusTyped, PayloadsReachTheirHandlers) {
     EXPECT_EQ(got.texts, (Strings{"gameplay::pause!", "gameplay::pause!", "money", "money"}));
     EXPECT_EQ(got.property, &money);
     EXPECT_EQ(got.trophy, reinterpret_cast<G_TROPHY*>(&trophy));
-    // A typed handler is never reached by a payload-free post of another id.
-    EXPECT_NO_THROW(bus.Post(MSG_LEVEL_STARTED));
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What the handlers of one listener saw, in order.
+struct Seen {
+    Strings texts;
+    std::vector<const void*> pointers;
+    std::vector<TestTool> tools;
+};
+
+Seen* AsSeen(void* user) { return static_cast<Seen*>(user); }
+
+}  // namespace
+
+// Every cv/reference form of a post's payload type is delivered, each with its own
+// copy: what one handler does to its text never reaches the next.
+TEST(BusTyped, HandlersTakingAnyFormOfThePayloadAreDelivered) {
+    KCMessageBus bus;
+    Seen seen;
+    std::vector<std::unique_ptr<gListener>> listeners;
+    auto add = [&](auto function, int id) {
+        listeners.push_back(std::make_unique<gListener>());
+        EXPECT_TRUE(listeners.back()->AddHandler(id, &seen, function)) << id;
+        bus.AddListener(listeners.back().get());
+    };
+    // Texts: each form writes what it got, then spoils its copy where it can.
+    add(+[](void* u, std::string t) { AsSeen(u)->texts.push_back("value " + t); t = "spoilt"; }, MSG_COMMAND_TEXT);
+    add(+[](void* u, const std::string& t) { AsSeen(u)->texts.push_back("cref " + t); }, MSG_COMMAND_TEXT);
+    add(+[](void* u, std::string& t) { AsSeen(u)->texts.push_back("ref " + t); t = "spoilt"; }, MSG_COMMAND_TEXT);
+    add(+[](void* u, std::string&& t) {
+        AsSeen(u)->texts.push_back("rref " + t);
+        std::string taken = std::move(t);
+    }, MSG_COMMAND_TEXT);
+    add(+[](void* u, const std::string t) { AsSeen(u)->texts.push_back("const " + t); }, MSG_COMMAND_TEXT);
+    add(+[](void* u, std::string& t) { AsSeen(u)->texts.push_back("ref again " + t); }, MSG_COMMAND_TEXT);
+    // Cells, cell lists, selections, properties, trophies.
+    add(+[](void* u, gcElement* const& c) { AsSeen(u)->pointers.push_back(c); }, MSG_CELL_RIGHT);
+    add(+[](void* u, gcElement*& c) { AsSeen(u)->pointers.push_back(c); c = nullptr; }, MSG_CELL_RIGHT);
+    add(+[](void* u, gcElement* c) { AsSeen(u)->pointers.push_back(c); }, MSG_CELL_RIGHT);
+    add(+[](void* u, const std::vector<gcElement*>* const& cells) { AsSeen(u)->pointers.push_back(cells); },
+        MSG_MOVE_UNDONE);
+    add(+[](void* u, gcElement* const c, const TestTool& tool) {
+        AsSeen(u)->pointers.push_back(c);
+        AsSeen(u)->tools.push_back(tool);
+    }, MSG_SELECTION_CHANGED);
+    add(+[](void* u, const std::string& name, const KCProperty* const& p) {
+        AsSeen(u)->texts.push_back("property " + name);
+        AsSeen(u)->pointers.push_back(p);
+    }, MSG_PLAYER_PROPERTY_CHANGED);
+    add(+[](void* u, G_TROPHY*&& trophy) { AsSeen(u)->pointers.push_back(trophy); }, MSG_TROPHY_EARNED);
+
+    int cellA = 0, cellB = 0, trophy = 0;
+    auto* a = reinterpret_cast<gcElement*>(&cellA);
+    auto* b = reinterpret_cast<gcElement*>(&cellB);
+    std::vector<gcElement*> cells{a, b};
+    KCProperty money;
+    testing::internal::CaptureStderr();
+    const std::string text = "gameplay::pause";
+    bus.PostText(text);
+    bus.PostCell(MSG_CELL_RIGHT, a);
+    bus.PostCells(MSG_MOVE_UNDONE, cells);
+    bus.PostSelection(MSG_SELECTION_CHANGED, b, TestTool::Fill);
+    bus.PostPropertyChanged("money", money);
+    bus.PostTrophyEarned(reinterpret_cast<G_TROPHY*>(&trophy));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(text, "gameplay::pause");
+    EXPECT_EQ(seen.texts, (Strings{"value gameplay::pause", "cref gameplay::pause", "ref gameplay::pause",
+                                   "rref gameplay::pause", "const gameplay::pause", "ref again gameplay::pause",
+                                   "property money"}));
+    EXPECT_EQ(seen.pointers, (std::vector<const void*>{a, a, a, &cells, b, &money, &trophy}));
+    EXPECT_EQ(seen.tools, (std::vector<TestTool>{TestTool::Fill}));
+}
+
+// A handler whose payload can never be what the id's posts carry is refused when it is
+// added, with one line naming the id and both signatures; the id stays free for a
+// handler that fits, and the real posts reach only that one.
+TEST(BusTyped, HandlerThatCanNeverMatchItsIdIsRefusedWhenAdded) {
+    struct Case {
+        int id;
+        bool (*add)(gListener&, int* calls);
+        const char* takes;
+        const char* carries;
+    };
+    const Case cases[] = {
+        {MSG_CELL_RIGHT, [](gListener& l, int* c) { return l.AddHandler(MSG_CELL_RIGHT, c, +[](void* u) { ++*static_cast<int*>(u); }); },
+         "()", "(gcElement*)"},
+        {MSG_COMMAND_TEXT, [](gListener& l, int* c) { return l.AddHandler(MSG_COMMAND_TEXT, c, +[](void* u, int) { ++*static_cast<int*>(u); }); },
+         "(int)", "(std::string)"},
+        {MSG_COMMAND_TEXT, [](gListener& l, int* c) { return l.AddHandler(MSG_COMMAND_TEXT, c, +[](void* u, const char*) { ++*static_cast<int*>(u); }); },
+         "(char const*)", "(std::string)"},
+        {MSG_LEVEL_STARTED, [](gListener& l, int* c) { return l.AddHandler(MSG_LEVEL_STARTED, c, +[](void* u, const std::string&) { ++*static_cast<int*>(u); }); },
+         "(std::string const&)", "()"},
+        {MSG_MOVE_RIGHT, [](gListener& l, int* c) { return l.AddHandler(MSG_MOVE_RIGHT, c, +[](void* u, std::vector<gcElement*>*) { ++*static_cast<int*>(u); }); },
+         "(std::vector<gcElement*, std::allocator<gcElement*> >*)", "(std::vector<gcElement*, std::allocator<gcElement*> > const*)"},
+        {MSG_MOVE_WRONG, [](gListener& l, int* c) { return l.AddHandler(MSG_MOVE_WRONG, c, +[](void* u, gcElement*) { ++*static_cast<int*>(u); }); },
+         "(gcElement*)", "(std::vector<gcElement*, std::allocator<gcElement*> > const*)"},
+        {MSG_PLAYER_PROPERTY_CHANGED, [](gListener& l, int* c) { return l.AddHandler(MSG_PLAYER_PROPERTY_CHANGED, c, +[](void* u, std::string) { ++*static_cast<int*>(u); }); },
+         "(std::string)", "(std::string, KAV::KCProperty const*)"},
+        {MSG_TROPHY_EARNED, [](gListener& l, int* c) { return l.AddHandler(MSG_TROPHY_EARNED, c, +[](void* u, const G_TROPHY*) { ++*static_cast<int*>(u); }); },
+         "(KAV::G_TROPHY const*)", "(KAV::G_TROPHY*)"},
+    };
+    int cell = 0;
+    std::vector<gcElement*> cells;
+    KCProperty property;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " takes " << c.takes);
+        KCMessageBus bus;
+        gListener listener;
+        int wrongCalls = 0, rightCalls = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.add(listener, &wrongCalls));
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("id " + std::to_string(c.id) + " "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::string("takes ") + c.takes + ","), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::string("carries ") + c.carries + ";"), std::string::npos) << lines[0];
+        EXPECT_FALSE(listener.HasHandler(c.id));
+
+        // The fitting handler, by the id's own post.
+        bus.AddListener(&listener);
+        testing::internal::CaptureStderr();
+        switch (c.id) {
+            case MSG_CELL_RIGHT:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u, gcElement*) { ++*static_cast<int*>(u); }));
+                bus.PostCell(c.id, reinterpret_cast<gcElement*>(&cell));
+                break;
+            case MSG_COMMAND_TEXT:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u, const std::string&) { ++*static_cast<int*>(u); }));
+                bus.PostText("x");
+                break;
+            case MSG_LEVEL_STARTED:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u) { ++*static_cast<int*>(u); }));
+                bus.Post(c.id);
+                break;
+            case MSG_MOVE_RIGHT:
+            case MSG_MOVE_WRONG:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u, const std::vector<gcElement*>*) { ++*static_cast<int*>(u); }));
+                bus.PostCells(c.id, cells);
+                break;
+            case MSG_PLAYER_PROPERTY_CHANGED:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u, std::string, const KCProperty*) { ++*static_cast<int*>(u); }));
+                bus.PostPropertyChanged("lives", property);
+                break;
+            case MSG_TROPHY_EARNED:
+                EXPECT_TRUE(listener.AddHandler(c.id, &rightCalls, +[](void* u, G_TROPHY*) { ++*static_cast<int*>(u); }));
+                bus.PostTrophyEarned(nullptr);
+                break;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(wrongCalls, 0);
+        EXPECT_EQ(rightCalls, 1);
+        bus.RemoveListener(&listener);
+    }
+}
+
+// The selection payload names the game's tool type, which the engine does not know:
+// once the game registers it, a mistyped selection handler is refused when added.
+TEST(BusTyped, RegisteredSelectionPayloadIsCheckedWhenAHandlerIsAdded) {
+    EXPECT_EQ(KnownMessagePayload(MSG_SELECTION_CHANGING), nullptr);  // never registered here
+    EXPECT_TRUE((RegisterMessagePayload<gcElement*, TestTool>(MSG_SELECTION_FIRST_CELL)));
+    EXPECT_TRUE((RegisterMessagePayload<gcElement*, const TestTool&>(MSG_SELECTION_FIRST_CELL)));  // the same
+    EXPECT_FALSE((RegisterMessagePayload<gcElement*, int>(MSG_SELECTION_FIRST_CELL)));
+    EXPECT_FALSE(RegisterMessagePayload<std::string>(MSG_CELL_WRONG));  // the engine's own stay
+    ASSERT_NE(KnownMessagePayload(MSG_SELECTION_FIRST_CELL), nullptr);
+    EXPECT_TRUE((*KnownMessagePayload(MSG_SELECTION_FIRST_CELL) == MessagePayload::Of<gcElement*, TestTool>()));
+
+    gListener listener;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(listener.AddHandler(MSG_SELECTION_FIRST_CELL, nullptr, +[](void*, gcElement*, int) {}));
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("id 13 takes (gcElement*, int), but the id carries (gcElement*, (anonymous namespace)::TestTool)"),
+              std::string::npos)
+        << lines[0];
+
+    Seen seen;
+    EXPECT_TRUE(listener.AddHandler(MSG_SELECTION_FIRST_CELL, &seen, +[](void* u, gcElement* c, TestTool tool) {
+        AsSeen(u)->pointers.push_back(c);
+        AsSeen(u)->tools.push_back(tool);
+    }));
+    KCMessageBus bus;
+    bus.AddListener(&listener);
+    int cell = 0;
+    bus.PostSelection(MSG_SELECTION_FIRST_CELL, reinterpret_cast<gcElement*>(&cell), TestTool::Cross);
+    EXPECT_EQ(seen.pointers, (std::vector<const void*>{&cell}));
+    EXPECT_EQ(seen.tools, (std::vector<TestTool>{TestTool::Cross}));
+}
+
+// Ids whose payload is not known are checked at delivery: a handler of another payload is
+// skipped (reported once), the listeners after it still get the post, and nothing throws.
+TEST(BusTyped, MismatchAtDeliveryIsSkippedAndReportedOnce) {
+    const int unknown = 200;
+    KCMessageBus bus;
+    Seen seen;
+    gListener mistyped, fitting, payloadFree;
+    EXPECT_TRUE(mistyped.AddHandler(unknown, &seen, +[](void* u, int) { AsSeen(u)->texts.push_back("int"); }));
+    EXPECT_TRUE(mistyped.AddHandler(MSG_SELECTION_CHANGING, &seen, +[](void* u, gcElement*, int) {
+        AsSeen(u)->texts.push_back("selection int");
+    }));
+    EXPECT_TRUE(fitting.AddHandler(unknown, &seen, +[](void* u, const std::string& t) { AsSeen(u)->texts.push_back(t); }));
+    EXPECT_TRUE(fitting.AddHandler(MSG_SELECTION_CHANGING, &seen, +[](void* u, gcElement*, TestTool) {
+        AsSeen(u)->texts.push_back("selection tool");
+    }));
+    EXPECT_TRUE(payloadFree.AddHandler(unknown, &seen, +[](void* u) { AsSeen(u)->texts.push_back("plain"); }));
+    bus.AddListener(&mistyped);
+    bus.AddListener(&fitting);
+    bus.AddListener(&payloadFree);
+
+    testing::internal::CaptureStderr();
+    bus.Deliver<std::string>(unknown, "one");
+    bus.Deliver<std::string>(unknown, "two");
+    bus.PostSelection(MSG_SELECTION_CHANGING, nullptr, TestTool::Fill);
+    bus.PostSelection(MSG_SELECTION_CHANGING, nullptr, TestTool::Fill);
+    bus.Post(unknown, true);  // through a flush
+    bus.Flush();
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(seen.texts, (Strings{"one", "two", "selection tool", "selection tool", "plain"}));
+    EXPECT_EQ(bus.Depth(), 0);
+    EXPECT_TRUE(bus.QueuedIds().empty());
+    // One line per mistyped handler, at its first skip: the int handler's (not again
+    // for the flush), the payload-free one's, the selection's, the text handler's for
+    // the flush.
+    const Strings expected = {
+        "Message bus: the handler for id 200 takes (int), but the post carries (std::string); skipped",
+        "Message bus: the handler for id 200 takes (), but the post carries (std::string); skipped",
+        "Message bus: the handler for id 14 takes (gcElement*, int), but the post carries (gcElement*, "
+        "(anonymous namespace)::TestTool); skipped",
+        "Message bus: the handler for id 200 takes (std::string const&), but the post carries (); skipped",
+    };
+    EXPECT_EQ(lines, expected);
 }
