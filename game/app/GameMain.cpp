@@ -1,10 +1,12 @@
 // The game's main callback, for now just enough to run the engine's frame: the window
 // opens, the loop runs paced, and a close request ends the program normally.
+#include "engine/objects/MessageBus.h"
 #include "engine/render/Render.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Delegates.h"
+#include "game/gameplay/GameplayServices.h"
 
 using namespace KAV;
 
@@ -38,6 +40,9 @@ int GameMain(intptr_t) {
     }
     gRender->clearColor = 0xFF444444;
     gAppWindow->SetIcon(KCFileSystem::Get()->resourcesPath + "data/share/image/gui/icon.png");
+    // The program's bus lives as long as the main loop.
+    KCMessageBus bus;
+    gcGameplayServicesScope services(gcGameplayServices{&bus});
     RunMainLoop();
     return kResultNormalEnd;
 }

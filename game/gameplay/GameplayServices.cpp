@@ -1,0 +1,6 @@
+#include "game/gameplay/GameplayServices.h"
+
+gcGameplayServices& GameplayServices() {
+    static gcGameplayServices services;
+    return services;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The program-wide services gameplay reaches: one record, filled by the game at start-up
+// (and by each test) before any gameplay object is made. A later service is one more
+// field here; a field left null means the service is absent and its users do nothing.
+
+namespace KAV {
+class KCMessageBus;
+}
+
+struct gcGameplayServices {
+    KAV::KCMessageBus* bus = nullptr;  // where cells, moves and clues post and listen
+};
+
+// The one record.
+gcGameplayServices& GameplayServices();
+
+// Sets the record for a scope and puts the previous one back at its end (start-up code
+// and tests).
+class gcGameplayServicesScope {
+public:
+    explicit gcGameplayServicesScope(const gcGameplayServices& services)
+        : saved_(GameplayServices()) {
+        GameplayServices() = services;
+    }
+    ~gcGameplayServicesScope() { GameplayServices() = saved_; }
+    gcGameplayServicesScope(const gcGameplayServicesScope&) = delete;
+    gcGameplayServicesScope& operator=(const gcGameplayServicesScope&) = delete;
+
+private:
+    gcGameplayServices saved_;
+};
