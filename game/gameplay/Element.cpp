@@ -1,6 +1,7 @@
 #include "game/gameplay/Element.h"
 
 #include "engine/objects/Bot.h"
+#include "engine/objects/MessageBus.h"
 #include "game/gameplay/BoardLayout.h"
 
 namespace {
@@ -13,6 +14,15 @@ void CopyOnto(Sprite& slot, const Sprite& source, KAV::KS_TRANSFORM3& parent) {
     slot = source;
     if (slot.transform != nullptr) slot.transform->parent = &parent;
 }
+
+// The selection posts carry the tool, so a handler taking anything else is refused when
+// added rather than skipped at every delivery.
+const bool gSelectionPayloadsNamed = [] {
+    for (int id : {KAV::MSG_SELECTION_STARTED, KAV::MSG_SELECTION_FIRST_CELL, KAV::MSG_SELECTION_CHANGING,
+                   KAV::MSG_SELECTION_CHANGED})
+        KAV::RegisterMessagePayload<gcElement*, GEElement::Type>(id);
+    return true;
+}();
 
 }  // namespace
 

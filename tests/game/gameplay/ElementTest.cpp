@@ -35,6 +35,39 @@ TEST_F(ElementTest, TypesHaveTheirFileValues) {
     static_assert(sizeof(GEElement::Type) == 4);
 }
 
+TEST_F(ElementTest, CellMessageHandlersMustTakeTheGameplayPayloads) {
+    struct Case {
+        const char* name;
+        bool (*add)(KAV::gListener&);
+        bool stored;
+    };
+    using KAV::gListener;
+    const Case cases[] = {
+        {"selection with the tool", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_SELECTION_CHANGED, nullptr, +[](void*, gcElement*, GEElement::Type) {});
+         }, true},
+        {"selection with an int", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_SELECTION_STARTED, nullptr, +[](void*, gcElement*, int) {});
+         }, false},
+        {"selection without the tool", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_SELECTION_FIRST_CELL, nullptr, +[](void*, gcElement*) {});
+         }, false},
+        {"cell", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_CELL_RIGHT, nullptr, +[](void*, gcElement*) {});
+         }, true},
+        {"cell with the tool", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_CELL_WRONG, nullptr, +[](void*, gcElement*, GEElement::Type) {});
+         }, false},
+        {"cells by value", [](gListener& l) {
+             return l.AddHandler(KAV::MSG_MOVE_UNDONE, nullptr, +[](void*, std::vector<gcElement*>) {});
+         }, false},
+    };
+    for (const Case& c : cases) {
+        gListener listener;
+        EXPECT_EQ(c.add(listener), c.stored) << c.name;
+    }
+}
+
 TEST_F(ElementTest, ServicesScopePutsThePreviousRecordBack) {
     KAV::KCMessageBus inner;
     ASSERT_EQ(GameplayServices().bus, &bus);
