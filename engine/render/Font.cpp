@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <cwchar>
 
 #include "engine/runtime/Matrix.h"
 #include "engine/runtime/TransformMath.h"
@@ -148,7 +149,24 @@ void KCFont::Print(float x, float y, const wchar_t* format, ...) {
 void KCFont::VPrint(float x, float y, const wchar_t* format, va_list args) {
     quadCount = 0;
     if (!loaded || text.empty() || format == nullptr) return;
-    const int n = VSPrintfW(text.data(), text.size(), format, args);
+    DrawBuffer(x, y, VSPrintfW(text.data(), text.size(), format, args));
+}
+
+void KCFont::PrintText(float x, float y, const wchar_t* line) {
+    quadCount = 0;
+    if (!loaded || text.empty() || line == nullptr) return;
+    // Whole or not at all, as with formatted text that does not fit; the buffer keeps
+    // what fitted, as the formatter leaves it.
+    const size_t length = std::wcslen(line);
+    const size_t copied = std::min(length, text.size() - 1);
+    std::copy(line, line + copied, text.data());
+    text[copied] = 0;
+    if (copied < length) return;
+    DrawBuffer(x, y, int(copied));
+}
+
+void KCFont::DrawBuffer(float x, float y, int n) {
+    quadCount = 0;
     if (n <= 0) return;
     const wchar_t* chars = text.data();
 

@@ -59,6 +59,8 @@ public:
     // the reserved room.
     void Print(float x, float y, const wchar_t* format, ...);
     void VPrint(float x, float y, const wchar_t* format, va_list args);
+    // The same for text that is no format: "100%" draws all four characters.
+    void PrintText(float x, float y, const wchar_t* text);
     // Sum of the advances up to the first newline or the end; unknown characters and
     // kerning count 0. 0 for a font that is not loaded.
     unsigned LineWidth(const wchar_t* text) const;
@@ -88,6 +90,8 @@ public:
     int quadCount = 0;          // quads the last Print emitted
 
 private:
+    // Lays out the first n characters of the buffer and draws them at (x, y).
+    void DrawBuffer(float x, float y, int n);
     float AlignX(const wchar_t* line) const;
     float AlignY(const wchar_t* text, int length) const;
 };

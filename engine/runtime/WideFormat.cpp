@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/runtime/TextConvert.h"
+
 namespace KAV {
 
 namespace {
@@ -14,12 +16,19 @@ namespace {
 constexpr size_t kMaxField = 1u << 16;
 constexpr int kMaxPrecision = 64;
 
+// Writes into a fixed buffer (always terminated) or into a string that grows.
 class Writer {
 public:
     Writer(wchar_t* out, size_t size) : out_(out), size_(size) { out_[0] = 0; }
+    explicit Writer(std::wstring& grown) : grown_(&grown) { grown_->clear(); }
 
     // False once the room ran out; the output stays terminated either way.
     bool Put(wchar_t c) {
+        if (grown_ != nullptr) {
+            grown_->push_back(c);
+            ++count_;
+            return true;
+        }
         if (count_ + 1 >= size_) {
             full_ = true;
             return false;
@@ -40,12 +49,19 @@ public:
         }
         return true;
     }
+    bool PutWide(const wchar_t* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            if (!Put(text[i])) return false;
+        }
+        return true;
+    }
     bool Full() const { return full_; }
     size_t Count() const { return count_; }
 
 private:
-    wchar_t* out_;
-    size_t size_;
+    wchar_t* out_ = nullptr;
+    size_t size_ = 0;
+    std::wstring* grown_ = nullptr;
     size_t count_ = 0;
     bool full_ = false;
 };
@@ -71,13 +87,104 @@ std::string FormatFixed(double value, int precision) {
     return std::string(buffer, result.ptr);
 }
 
+template <class T>
+std::string Digits(T value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 bool IsDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-}  // namespace
+// Where the conversions take their values from, one per conversion in order.
+enum class Fetch { kTaken, kNone, kMistyped };
 
-int VSPrintfW(wchar_t* out, size_t size, const wchar_t* format, va_list args) {
-    if (out == nullptr || size == 0 || format == nullptr) return 0;
-    Writer writer(out, size);
+class Arguments {
+public:
+    virtual Fetch Integer(std::string& digits) = 0;
+    virtual Fetch Real(double& value) = 0;
+    // A null text (only from a va_list) ends the whole output.
+    virtual Fetch Text(const wchar_t*& text, size_t& length) = 0;
+
+protected:
+    ~Arguments() = default;
+};
+
+// The caller's variadic arguments: whatever the format says is there is taken as given.
+class VariadicArguments final : public Arguments {
+public:
+    explicit VariadicArguments(va_list args) { va_copy(args_, args); }
+    ~VariadicArguments() { va_end(args_); }
+    VariadicArguments(const VariadicArguments&) = delete;
+    VariadicArguments& operator=(const VariadicArguments&) = delete;
+
+    Fetch Integer(std::string& digits) override {
+        digits = Digits(va_arg(args_, int));
+        return Fetch::kTaken;
+    }
+    Fetch Real(double& value) override {
+        value = va_arg(args_, double);
+        return Fetch::kTaken;
+    }
+    Fetch Text(const wchar_t*& text, size_t& length) override {
+        text = va_arg(args_, const wchar_t*);
+        length = 0;
+        if (text != nullptr)
+            while (text[length] != 0) ++length;
+        return Fetch::kTaken;
+    }
+
+private:
+    va_list args_;
+};
+
+// Typed arguments: each is checked against its conversion, none is read past the end.
+class TypedArguments final : public Arguments {
+public:
+    TypedArguments(const KSFormatArg* args, size_t count) : args_(args), count_(args != nullptr ? count : 0) {}
+
+    Fetch Integer(std::string& digits) override {
+        const KSFormatArg* arg = Next();
+        if (arg == nullptr) return Fetch::kNone;
+        if (arg->type == KSFormatArg::FA_SIGNED) {
+            digits = Digits(arg->integer);
+        } else if (arg->type == KSFormatArg::FA_UNSIGNED) {
+            digits = Digits(arg->uinteger);
+        } else {
+            return Fetch::kMistyped;
+        }
+        return Fetch::kTaken;
+    }
+    Fetch Real(double& value) override {
+        const KSFormatArg* arg = Next();
+        if (arg == nullptr) return Fetch::kNone;
+        switch (arg->type) {
+            case KSFormatArg::FA_REAL: value = arg->real; break;
+            case KSFormatArg::FA_SIGNED: value = double(arg->integer); break;
+            case KSFormatArg::FA_UNSIGNED: value = double(arg->uinteger); break;
+            default: return Fetch::kMistyped;
+        }
+        return Fetch::kTaken;
+    }
+    Fetch Text(const wchar_t*& text, size_t& length) override {
+        const KSFormatArg* arg = Next();
+        if (arg == nullptr) return Fetch::kNone;
+        if (arg->type != KSFormatArg::FA_TEXT) return Fetch::kMistyped;
+        text = arg->text.c_str();
+        length = arg->text.size();
+        return Fetch::kTaken;
+    }
+
+private:
+    const KSFormatArg* Next() { return next_ < count_ ? &args_[next_++] : nullptr; }
+
+    const KSFormatArg* args_;
+    size_t count_;
+    size_t next_ = 0;
+};
+
+// The one conversion engine behind every entry point.
+int Convert(Writer& writer, const wchar_t* format, Arguments& args) {
     const wchar_t* p = format;
     while (*p != 0) {
         if (*p != L'%') {
@@ -85,6 +192,7 @@ int VSPrintfW(wchar_t* out, size_t size, const wchar_t* format, va_list args) {
             ++p;
             continue;
         }
+        const wchar_t* start = p;
         ++p;
         if (*p == L'%') {
             if (!writer.Put(L'%')) return -1;
@@ -116,26 +224,30 @@ int VSPrintfW(wchar_t* out, size_t size, const wchar_t* format, va_list args) {
         const wchar_t conversion = *p;
         if (conversion == 0) break;  // a cut-off conversion at the end is dropped
         ++p;
+        Fetch fetch = Fetch::kTaken;
         bool ok = true;
         switch (conversion) {
             case L'd':
             case L'i': {
-                char buffer[16];
-                auto result = std::to_chars(buffer, buffer + sizeof buffer, va_arg(args, int));
-                ok = PutPadded(writer, std::string(buffer, result.ptr), width, zero);
+                std::string digits;
+                fetch = args.Integer(digits);
+                if (fetch == Fetch::kTaken) ok = PutPadded(writer, digits, width, zero);
                 break;
             }
             case L's': {
-                const wchar_t* text = va_arg(args, const wchar_t*);
-                if (text == nullptr) return 0;
+                const wchar_t* text = nullptr;
                 size_t length = 0;
-                while (text[length] != 0) ++length;
+                fetch = args.Text(text, length);
+                if (fetch != Fetch::kTaken) break;
+                if (text == nullptr) return 0;
                 if (length < width) ok = writer.Repeat(L' ', width - length);
-                for (size_t i = 0; ok && i < length; ++i) ok = writer.Put(text[i]);
+                ok = ok && writer.PutWide(text, length);
                 break;
             }
             case L'f': {
-                double value = va_arg(args, double);
+                double value = 0.0;
+                fetch = args.Real(value);
+                if (fetch != Fetch::kTaken) break;
                 std::string text = FormatFixed(value, precision < 0 ? 6 : precision);
                 ok = PutPadded(writer, text, width, zero && std::isfinite(value));
                 break;
@@ -144,9 +256,26 @@ int VSPrintfW(wchar_t* out, size_t size, const wchar_t* format, va_list args) {
                 ok = writer.Put(conversion);
                 break;
         }
+        // A value of another type shows the conversion as written, so the fault is seen.
+        if (fetch == Fetch::kMistyped) ok = writer.PutWide(start, size_t(p - start));
         if (!ok) return -1;
     }
     return int(writer.Count());
+}
+
+}  // namespace
+
+KSFormatArg::KSFormatArg(const char* value) : type(FA_TEXT) {
+    if (value != nullptr) text = Utf8ToWide(value);
+}
+
+KSFormatArg::KSFormatArg(const std::string& value) : type(FA_TEXT), text(Utf8ToWide(value)) {}
+
+int VSPrintfW(wchar_t* out, size_t size, const wchar_t* format, va_list args) {
+    if (out == nullptr || size == 0 || format == nullptr) return 0;
+    Writer writer(out, size);
+    VariadicArguments source(args);
+    return Convert(writer, format, source);
 }
 
 int SPrintfW(wchar_t* out, size_t size, const wchar_t* format, ...) {
@@ -155,6 +284,22 @@ int SPrintfW(wchar_t* out, size_t size, const wchar_t* format, ...) {
     int result = VSPrintfW(out, size, format, args);
     va_end(args);
     return result;
+}
+
+int SPrintfArgsW(wchar_t* out, size_t size, const wchar_t* format, const KSFormatArg* args, size_t count) {
+    if (out == nullptr || size == 0 || format == nullptr) return 0;
+    Writer writer(out, size);
+    TypedArguments source(args, count);
+    return Convert(writer, format, source);
+}
+
+std::wstring FormatArgsW(const wchar_t* format, const KSFormatArg* args, size_t count) {
+    std::wstring text;
+    if (format == nullptr) return text;
+    Writer writer(text);
+    TypedArguments source(args, count);
+    Convert(writer, format, source);
+    return text;
 }
 
 std::wstring FormatTime(float seconds) {

@@ -223,6 +223,68 @@ TEST_F(FontPixelTest, TextBeyondCapacityLeavesTheScreenUntouched) {
     End();
 }
 
+// Plain text is drawn as written: a label's "100%" keeps its percent sign, and "%d%s"
+// reads no arguments. It lands exactly where the same text formatted through "%s" does.
+TEST_F(FontPixelTest, PlainTextIsDrawnLiterallyOnTheFormattedPath) {
+    // One-pixel glyphs two pixels apart, so every character is one lit pixel of its own.
+    ASSERT_TRUE(pixelDoc_.load_string(FontXml(SquareGlyphs(L"10%ds", 1, 2), {}, 1, 4, 4).c_str()));
+    KCFont font;
+    KSTextureRecord* white = MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    ASSERT_TRUE(font.Load(pixelDoc_, white, 8));
+    font.color = 0xFF00FF00;
+
+    struct Case {
+        const wchar_t* text;
+        int alignment;
+        int pixels;  // lit pixels of the literal text
+    } cases[] = {
+        {L"100%", HS_UL, 4}, {L"%d%s", HS_UL, 4}, {L"%%", HS_MID, 2},
+        {L"1%0\n%", HS_DR, 4}, {L"10%s10%d", HS_MID, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        font.alignment = c.alignment;
+        Begin(0xFF000000);
+        font.PrintText(100, 100, c.text);
+        EXPECT_EQ(font.quadCount, c.pixels);
+        EXPECT_EQ(std::wstring(font.text.data()), c.text);
+        const std::vector<bool> literal = Ink();
+        End();
+        EXPECT_EQ(std::count(literal.begin(), literal.end(), true), c.pixels);
+
+        Begin(0xFF000000);
+        font.Print(100, 100, L"%s", c.text);
+        const std::vector<bool> formatted = Ink();
+        End();
+        EXPECT_TRUE(literal == formatted);
+    }
+
+    // Through the formatter "100%" loses its sign; the literal path keeps it.
+    Begin(0xFF000000);
+    font.alignment = HS_UL;
+    font.Print(10, 10, L"100%");
+    EXPECT_EQ(font.quadCount, 3);
+    font.PrintText(10, 20, L"100%");
+    const std::vector<bool> ink = Ink();
+    End();
+    for (int x = 10; x < 20; ++x) {
+        SCOPED_TRACE(x);
+        const bool glyph = (x % 2) == 0;
+        EXPECT_EQ(ink[size_t(10) * kWidth + size_t(x)], glyph && x < 16);
+        EXPECT_EQ(ink[size_t(20) * kWidth + size_t(x)], glyph && x < 18);
+    }
+
+    // Beyond the reserved room: nothing drawn, as for formatted text.
+    Begin(0xFF000000);
+    font.PrintText(10, 10, L"100%100%1");
+    EXPECT_EQ(font.quadCount, 0);
+    const std::vector<bool> none = Ink();
+    End();
+    EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+    font.PrintText(10, 10, nullptr);
+    EXPECT_EQ(font.quadCount, 0);
+}
+
 TEST_F(FontPixelTest, TextFollowsTheParentOfItsTransform) {
     KCFont font;
     MakePixelFont(font, 10);

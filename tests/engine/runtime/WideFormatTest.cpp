@@ -3,6 +3,7 @@
 #include <cmath>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/WideFormat.h"
 #include "support/CommaLocale.h"
@@ -150,4 +151,117 @@ TEST(WideFormat, FormatTime) {
         {NAN, L"00:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatTime(c.seconds), c.text) << c.seconds;
+}
+
+// ---------------------------------------------------------------------------
+// Typed arguments: templates that come from data files
+
+namespace {
+
+std::wstring TypedInto(size_t size, const wchar_t* format, const std::vector<KSFormatArg>& args, int& result) {
+    wchar_t buffer[128];
+    for (wchar_t& c : buffer) c = L'#';
+    result = SPrintfArgsW(buffer, size, format, args.data(), args.size());
+    return std::wstring(buffer);
+}
+
+}  // namespace
+
+TEST(WideFormat, TypedArgumentsFollowTheirConversions) {
+    struct Case {
+        const wchar_t* format;
+        std::vector<KSFormatArg> args;
+        const wchar_t* text;
+    } cases[] = {
+        {L"%03d|%5s|%.2f", {7, L"abc", 3.14159}, L"007|  abc|3.14"},
+        {L"%d %d", {5}, L"5 "},                      // no argument left: nothing
+        {L"[%5s]", {}, L"[]"},                        // not even the padding
+        {L"%s", {7}, L"%s"},                          // mistyped: its own text
+        {L"%5s|%d", {7, 8}, L"%5s|8"},                // ... and the argument is used up
+        {L"%i", {L"x"}, L"%i"},
+        {L"%04ld", {2.5}, L"%04ld"},                  // no silent truncation
+        {L"%.1f", {3}, L"3.0"},                       // whole numbers are fractions too
+        {L"%f", {std::wstring(L"x")}, L"%f"},
+        {L"%n%s", {L"a"}, L"na"},                     // no conversion: takes nothing
+        {L"100%%", {}, L"100%"},
+        {L"100%", {1}, L"100"},
+        {L"%d/%d", {4000000000u, -9000000000000000000ll}, L"4000000000/-9000000000000000000"},
+        {L"%d %d %d", {size_t(18446744073709551615ull), long(-1), 3000000000l}, L"18446744073709551615 -1 3000000000"},
+        {L"%s %s", {"\xD0\x96x", std::string("\xC3\xA9")}, L"\u0416x \u00e9"},  // UTF-8
+        {L"<%s>", {static_cast<const wchar_t*>(nullptr)}, L"<>"},
+        {L"<%s>", {static_cast<const char*>(nullptr)}, L"<>"},
+        {L"%.1f %.1f", {0.25f, -0.75}, L"0.2 -0.8"},   // to nearest, ties to even
+        {L"%s", {L"%d%s"}, L"%d%s"},                  // an argument is never a format
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToNarrow(c.format));
+        int result = 0;
+        const std::wstring got = TypedInto(128, c.format, c.args, result);
+        EXPECT_EQ(got, c.text);
+        EXPECT_EQ(result, int(got.size()));
+        EXPECT_EQ(FormatArgsW(c.format, c.args.data(), c.args.size()), c.text);
+    }
+}
+
+TEST(WideFormat, TypedArgumentsAreNeverReadPastTheirCount) {
+    // Only the first is given: the rest of the array must stay unread.
+    const KSFormatArg args[] = {1, L"unread", 3};
+    wchar_t buffer[32];
+    EXPECT_EQ(SPrintfArgsW(buffer, 32, L"%d%s%d", args, 1), 1);
+    EXPECT_EQ(std::wstring(buffer), L"1");
+    EXPECT_EQ(SPrintfArgsW(buffer, 32, L"%d%s", nullptr, 5), 0);  // no array: none
+    EXPECT_EQ(std::wstring(buffer), L"");
+    EXPECT_EQ(FormatArgsW(L"%d%s|", nullptr, 5), L"|");
+}
+
+TEST(WideFormat, TypedArgumentsShareTheRoomRules) {
+    int result = 0;
+    EXPECT_EQ(TypedInto(4, L"%s", {L"abcdef"}, result), L"abc");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(TypedInto(5, L"ab%d", {L"x"}, result), L"ab%d");  // mistyped text fits exactly
+    EXPECT_EQ(result, 4);
+    EXPECT_EQ(TypedInto(4, L"ab%d", {L"x"}, result), L"ab%");
+    EXPECT_EQ(result, -1);
+    wchar_t untouched[2] = {L'#', 0};
+    EXPECT_EQ(SPrintfArgsW(untouched, 0, L"x", nullptr, 0), 0);
+    EXPECT_EQ(untouched[0], L'#');
+    EXPECT_EQ(SPrintfArgsW(untouched, 2, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(FormatArgsW(nullptr, nullptr, 0), L"");
+}
+
+TEST(WideFormat, FormatWGrowsToWhatTheTemplateMakes) {
+    EXPECT_EQ(FormatW(L"%s has %d lives, %s", std::wstring(L"Ann"), 3u, "ok"), L"Ann has 3 lives, ok");
+    EXPECT_EQ(FormatW(L"no arguments %d%%"), L"no arguments %");
+    // Widths are capped, so a template cannot ask for unbounded memory.
+    const std::wstring wide = FormatW(L"%99999999s", L"x");
+    EXPECT_EQ(wide.size(), size_t(1) << 16);
+    EXPECT_EQ(wide.back(), L'x');
+    std::wstring longText(5000, L'z');
+    EXPECT_EQ(FormatW(L"<%s>", longText).size(), 5002u);
+    // A template read from a data file, with more conversions than the caller gives.
+    const std::wstring fromData = L"Bonus %s: %d%n";
+    EXPECT_EQ(FormatW(fromData.c_str(), 5), L"Bonus %s: n");
+}
+
+TEST(WideFormat, TypedAndVariadicAgreeOnWellTypedCalls) {
+    struct Case {
+        const wchar_t* format;
+        int number;
+        const wchar_t* text;
+        double real;
+    } cases[] = {
+        {L"%03d %5s %8.3f", 7, L"abc", -2.5}, {L"%d|%2s|%.0f", -42, L"abcdef", 2.5},
+        {L"%04i%s%f", -42, L"", 1e20},         {L"%ld %ls %lf", 0, L"\u0416", 0.125},
+    };
+    for (const Case& c : cases) {
+        for (size_t size : {size_t(64), size_t(6)}) {
+            wchar_t variadic[64];
+            wchar_t typed[64];
+            const int a = SPrintfW(variadic, size, c.format, c.number, c.text, c.real);
+            const KSFormatArg args[] = {c.number, c.text, c.real};
+            const int b = SPrintfArgsW(typed, size, c.format, args, 3);
+            EXPECT_EQ(a, b) << WideToNarrow(c.format);
+            EXPECT_EQ(std::wstring(variadic), std::wstring(typed)) << WideToNarrow(c.format);
+        }
+    }
 }
