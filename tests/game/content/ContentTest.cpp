@@ -2,11 +2,14 @@
 // its reader expects, every picture, sound and font decodable and plausible.
 #include "ContentFiles.h"
 #include "MountedResources.h"
+#include "engine/data/Localization.h"
+#include "engine/data/StringTable.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Cursor.h"
 #include "engine/render/FontList.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Render.h"
+#include "engine/resources/Repository.h"
 #include "engine/resources/Resource.h"
 #include "engine/runtime/TextConvert.h"
 #include "engine/runtime/TextForms.h"
@@ -147,16 +150,13 @@ TEST_F(Content, EditionCascadeReachesTheChosenEditionWithEveryKey) {
   for (const char* a : {"sunime_one", "sunime_bonus", "max_hints"}) EXPECT_FALSE(settings.attribute(a).empty()) << a;
 }
 
+// A language's strings file read as the game reads it.
 std::vector<std::pair<std::string, std::string>> ReadStrings(const content::MountedResources& files,
                                                              const std::string& lang) {
   std::vector<std::pair<std::string, std::string>> rows;
-  pugi::xml_document* doc = files.Xml("data/" + lang + " strings.xml");
-  if (!doc) return rows;
-  pugi::xml_node table = doc->child("Workbook").child("Worksheet").child("Table");
-  for (pugi::xml_node row = table.child("Row"); row; row = row.next_sibling()) {
-    pugi::xml_node key = row.first_child(), text = key.next_sibling();
-    rows.push_back({key.first_child().child_value(), text.first_child().child_value()});
-  }
+  KAV::KCStringTable table;
+  table.LoadWorkbook(files.Xml("data/" + lang + " strings.xml"));
+  for (const auto& entry : table.entries) rows.push_back({entry->key, entry->text});
   return rows;
 }
 
@@ -173,12 +173,88 @@ TEST_F(Content, EveryLanguageHasTheSameUniqueKeysAndNoEmptyText) {
     std::set<std::string> keys;
     for (const auto& [k, t] : rows) {
       EXPECT_TRUE(keys.insert(k).second) << lang << ": repeated key " << k;
+      EXPECT_NE(k, KAV::kValueNotLoaded) << lang << ": a row without a key";
       EXPECT_FALSE(t.empty()) << lang << ": " << k;
+      EXPECT_NE(t, KAV::kValueNotLoaded) << lang << ": " << k << " has no text cell";
     }
     for (const char* k : {"window_title", "m_notification_health"}) EXPECT_TRUE(keys.count(k)) << lang << " " << k;
     if (first.empty()) first = keys;
     else EXPECT_EQ(keys, first) << lang;
   }
+}
+
+// Translators open these files in a spreadsheet program: the instruction that makes it
+// one, every row a key and a text as plain strings, no gaps and no rich text.
+TEST_F(Content, StringsFilesKeepTheFormSpreadsheetProgramsOpen) {
+  for (const char* lang : {"en", "ru"}) {
+    SCOPED_TRACE(lang);
+    auto bytes = files.Bytes(std::string("data/") + lang + " strings.xml");
+    ASSERT_TRUE(bytes.has_value());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_pi));
+    pugi::xml_node pi = doc.find_child([](pugi::xml_node n) { return n.type() == pugi::node_pi; });
+    EXPECT_STREQ(pi.name(), "mso-application");
+    EXPECT_STREQ(pi.value(), "progid=\"Excel.Sheet\"");
+    pugi::xml_node workbook = doc.child("Workbook");
+    EXPECT_STREQ(workbook.attribute("xmlns").value(), "urn:schemas-microsoft-com:office:spreadsheet");
+    EXPECT_STREQ(workbook.attribute("xmlns:ss").value(), "urn:schemas-microsoft-com:office:spreadsheet");
+    pugi::xml_node table = workbook.child("Worksheet").child("Table");
+    ASSERT_TRUE(table.child("Row"));
+    for (pugi::xml_node row : table.children()) {
+      const std::string key = row.first_child().child("Data").child_value();
+      SCOPED_TRACE(key);
+      EXPECT_STREQ(row.name(), "Row");
+      EXPECT_FALSE(row.attribute("ss:Index"));
+      int cells = 0;
+      for (pugi::xml_node cell : row.children()) {
+        ++cells;
+        EXPECT_STREQ(cell.name(), "Cell");
+        EXPECT_FALSE(cell.attribute("ss:Index"));
+        pugi::xml_node data = cell.first_child();
+        EXPECT_STREQ(data.name(), "Data");
+        EXPECT_STREQ(data.attribute("ss:Type").value(), "String");
+        EXPECT_EQ(data.first_child(), data.last_child());
+        EXPECT_EQ(data.first_child().type(), pugi::node_pcdata);
+      }
+      EXPECT_EQ(cells, 2);
+    }
+  }
+}
+
+TEST_F(Content, TheLanguageOfGameXmlIsFoundAsTheGameMountsTheFolders) {
+  const std::string lang = ReadParams(Root("game.xml"))["lang"];
+  ASSERT_EQ(lang, "en");
+  const auto shipped = ReadStrings(files, lang);
+  ASSERT_FALSE(shipped.empty());
+  // The configuration mounts the main folder and "data" only; the language folder is
+  // the localisation's to mount.
+  KAV::KCRepository* all = KAV::gRepository;
+  KAV::KCRepository own;
+  KAV::gRepository = &own;
+  ASSERT_EQ(own.LoadMain(), 1);
+  ASSERT_EQ(own.LoadGroup("data"), 1);
+  {
+    KAV::KCLocalization localization;
+    localization.basePath = "data/";
+    localization.currentLanguage = localization.defaultLanguage = lang;
+    pugi::xml_document* document = localization.SetLanguage("");
+    EXPECT_EQ(localization.loadedLanguage, "en");
+    EXPECT_NE(own.FindGroup("data/en"), nullptr);
+    KAV::KCStringTable table;
+    EXPECT_EQ(table.LoadWorkbook(document), int(shipped.size()));
+    for (const auto& [key, text] : shipped) EXPECT_EQ(table.Find(key), text) << key;
+
+    KAV::KCStringTable russian;
+    russian.LoadWorkbook(localization.SetLanguage("ru"));
+    EXPECT_EQ(localization.loadedLanguage, "ru");
+    EXPECT_EQ(own.FindGroup("data/en"), nullptr);
+    EXPECT_NE(russian.Find("window_title"), table.Find("window_title"));
+    // A language the game does not ship falls back to the one of game.xml.
+    localization.SetLanguage("xx");
+    EXPECT_EQ(localization.loadedLanguage, "en");
+  }
+  own.CollectUnused();
+  KAV::gRepository = all;
 }
 
 struct SoundDef {
