@@ -1,5 +1,6 @@
 #include "engine/objects/PropertyMap.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -92,6 +93,38 @@ void KCProperty::SetFloat(float value) {
     Notify();
 }
 
+namespace {
+
+template <class T>
+std::string WideToString(T value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, result.ptr);
+}
+
+}  // namespace
+
+void KCProperty::SetInt64(std::int64_t value) {
+    if (value >= INT_MIN && value <= INT_MAX) return SetInt(static_cast<int>(value));
+    if (value >= 0 && value <= static_cast<std::int64_t>(UINT_MAX)) return SetUInt(static_cast<unsigned>(value));
+    intValue = value < 0 ? INT_MIN : INT_MAX;
+    uintValue = value < 0 ? static_cast<unsigned>(intValue) : UINT_MAX;
+    floatValue = static_cast<float>(value);
+    text = WideToString(value);
+    x = y = 0.0f;
+    Notify();
+}
+
+void KCProperty::SetUInt64(std::uint64_t value) {
+    if (value <= UINT_MAX) return SetUInt(static_cast<unsigned>(value));
+    intValue = INT_MAX;
+    uintValue = UINT_MAX;
+    floatValue = static_cast<float>(value);
+    text = WideToString(value);
+    x = y = 0.0f;
+    Notify();
+}
+
 void KCProperty::SetString(const std::string& value) {
     // Copy first: value may be this property's own text.
     std::string newText = value;
@@ -174,6 +207,12 @@ void KCPropertyMap::SetWith(const std::string& key, T value, void (KCProperty::*
 void KCPropertyMap::Set(const std::string& key, bool value) { SetWith(key, value, &KCProperty::SetBool); }
 void KCPropertyMap::Set(const std::string& key, int value) { SetWith(key, value, &KCProperty::SetInt); }
 void KCPropertyMap::Set(const std::string& key, unsigned value) { SetWith(key, value, &KCProperty::SetUInt); }
+void KCPropertyMap::SetSigned(const std::string& key, std::int64_t value) {
+    SetWith(key, value, &KCProperty::SetInt64);
+}
+void KCPropertyMap::SetUnsigned(const std::string& key, std::uint64_t value) {
+    SetWith(key, value, &KCProperty::SetUInt64);
+}
 void KCPropertyMap::Set(const std::string& key, float value) { SetWith(key, value, &KCProperty::SetFloat); }
 
 void KCPropertyMap::Set(const std::string& key, const char* value) {

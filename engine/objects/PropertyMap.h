@@ -1,9 +1,11 @@
 #pragma once
 // One setting kept at once as int, unsigned, float, text and an x/y pair, and the
 // text-keyed map of them with a change notification and an XML form.
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "engine/runtime/Records.h"
 
@@ -34,6 +36,11 @@ struct KCProperty {
     void SetInt(int value);
     void SetUInt(unsigned value);
     void SetFloat(float value);  // int and unsigned forms truncated toward zero
+    // SetInt when the value fits an int, else SetUInt when it fits an unsigned; a wider
+    // value keeps its exact decimal text, its float conversion, and saturated int and
+    // unsigned forms (a negative unsigned form is the bits of the int form).
+    void SetInt64(std::int64_t value);
+    void SetUInt64(std::uint64_t value);
     void SetString(const std::string& value);
 
     // "true" / "false" exactly, else the int reading is not 0.
@@ -63,6 +70,13 @@ private:
 int FloatToIntTruncated(float value);
 unsigned FloatToUIntTruncated(float value);
 
+// The integer types a property takes as numbers; characters are not numbers.
+template <class T>
+concept PropertyInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
+    !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+    sizeof(T) <= sizeof(std::uint64_t);
+
 class KCPropertyMap {
 public:
     using ChangeCallback = void (*)(void* user, const std::string& key, const KCProperty& property);
@@ -80,8 +94,23 @@ public:
     void Set(const std::string& key, bool value);
     void Set(const std::string& key, int value);
     void Set(const std::string& key, unsigned value);
+    // Every other integer type (size_t, long, int8_t...) through SetInt64 / SetUInt64.
+    template <PropertyInteger T>
+    void Set(const std::string& key, T value) {
+        if constexpr (std::is_signed_v<T>) {
+            SetSigned(key, static_cast<std::int64_t>(value));
+        } else {
+            SetUnsigned(key, static_cast<std::uint64_t>(value));
+        }
+    }
     void Set(const std::string& key, float value);
     void Set(const std::string& key, double value) { Set(key, float(value)); }
+    // A character is a one-character text; wide characters have no single-byte text.
+    void Set(const std::string& key, char value) { Set(key, std::string(1, value)); }
+    void Set(const std::string& key, wchar_t value) = delete;
+    void Set(const std::string& key, char8_t value) = delete;
+    void Set(const std::string& key, char16_t value) = delete;
+    void Set(const std::string& key, char32_t value) = delete;
     void Set(const std::string& key, const char* value);
     void Set(const std::string& key, const std::string& value);
     // An existing key takes the property's text; a new key gets a copy of all of it.
@@ -123,6 +152,8 @@ public:
 
 private:
     KCProperty& Insert(const std::string& key, const KCProperty& value);
+    void SetSigned(const std::string& key, std::int64_t value);
+    void SetUnsigned(const std::string& key, std::uint64_t value);
     // The setter on an existing key, else a new entry built by it without notification.
     template <class T>
     void SetWith(const std::string& key, T value, void (KCProperty::*setter)(T));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -159,6 +161,77 @@ TEST(PropertyMap, NotificationRules) {
             EXPECT_EQ(recorder.texts.back(), c.text) << c.what;
         }
     }
+}
+
+template <class T>
+constexpr bool kCanSet = requires(KCPropertyMap& m, T value) { m.Set("k", value); };
+
+// Every integer type is a number (no overload is ambiguous); values wider than 32 bits
+// keep their exact text, and saturate in the int and unsigned forms.
+TEST(PropertyMap, EveryIntegerTypeSetsItsValue) {
+    struct Case {
+        const char* what;
+        std::function<void(KCPropertyMap&, const std::string&)> set;
+        Forms want;
+    };
+    const Case cases[] = {
+        {"int8_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::int8_t(-128)); },
+         {-128, 0xFFFFFF80u, -128.0f, "-128", 0, 0}},
+        {"uint8_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::uint8_t(255)); },
+         {255, 255u, 255.0f, "255", 0, 0}},
+        {"int16_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::int16_t(-32768)); },
+         {-32768, 0xFFFF8000u, -32768.0f, "-32768", 0, 0}},
+        {"uint16_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::uint16_t(65535)); },
+         {65535, 65535u, 65535.0f, "65535", 0, 0}},
+        {"int32_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::int32_t(INT_MIN)); },
+         {INT_MIN, 0x80000000u, -2147483648.0f, "-2147483648", 0, 0}},
+        {"uint32_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::uint32_t(UINT_MAX)); },
+         {-1, UINT_MAX, 4294967296.0f, "4294967295", 0, 0}},
+        {"int64_t within int", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::int64_t(-7)); },
+         {-7, 0xFFFFFFF9u, -7.0f, "-7", 0, 0}},
+        {"int64_t within unsigned", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::int64_t(3000000000)); },
+         {-1294967296, 3000000000u, 3000000000.0f, "3000000000", 0, 0}},
+        {"int64_t lowest", [](KCPropertyMap& m, const std::string& k) { m.Set(k, INT64_MIN); },
+         {INT_MIN, 0x80000000u, -9223372036854775808.0f, "-9223372036854775808", 0, 0}},
+        {"uint64_t highest", [](KCPropertyMap& m, const std::string& k) { m.Set(k, UINT64_MAX); },
+         {INT_MAX, UINT_MAX, 18446744073709551616.0f, "18446744073709551615", 0, 0}},
+        {"size_t", [](KCPropertyMap& m, const std::string& k) { m.Set(k, std::size_t(5000000000)); },
+         {INT_MAX, UINT_MAX, 5000000000.0f, "5000000000", 0, 0}},
+        {"size_t small", [](KCPropertyMap& m, const std::string& k) { m.Set(k, sizeof(std::int32_t)); },
+         {4, 4u, 4.0f, "4", 0, 0}},
+        {"long", [](KCPropertyMap& m, const std::string& k) { m.Set(k, -5L); },
+         {-5, 0xFFFFFFFBu, -5.0f, "-5", 0, 0}},
+        {"unsigned long", [](KCPropertyMap& m, const std::string& k) { m.Set(k, 7UL); },
+         {7, 7u, 7.0f, "7", 0, 0}},
+        {"long long", [](KCPropertyMap& m, const std::string& k) { m.Set(k, 1LL << 40); },
+         {INT_MAX, UINT_MAX, 1099511627776.0f, "1099511627776", 0, 0}},
+        {"unsigned long long", [](KCPropertyMap& m, const std::string& k) { m.Set(k, 12ULL); },
+         {12, 12u, 12.0f, "12", 0, 0}},
+        {"short", [](KCPropertyMap& m, const std::string& k) { m.Set(k, short(-2)); },
+         {-2, 0xFFFFFFFEu, -2.0f, "-2", 0, 0}},
+        {"bool", [](KCPropertyMap& m, const std::string& k) { m.Set(k, true); }, {1, 1u, 1.0f, "1", 0, 0}},
+        {"character: a text", [](KCPropertyMap& m, const std::string& k) { m.Set(k, '7'); },
+         {7, 7u, 7.0f, "7", 0, 0}},
+        {"character string: a text", [](KCPropertyMap& m, const std::string& k) { m.Set(k, "12 7"); },
+         {12, 12u, 12.0f, "12 7", 12, 7}},
+        {"float", [](KCPropertyMap& m, const std::string& k) { m.Set(k, 2.5f); }, {2, 2u, 2.5f, "2.5", 0, 0}},
+        {"double", [](KCPropertyMap& m, const std::string& k) { m.Set(k, -0.5); }, {0, 0u, -0.5f, "-0.5", 0, 0}},
+    };
+    for (const Case& c : cases) {
+        KCPropertyMap map;
+        map.Set("old", "x");
+        Recorder recorder;
+        map.SetChangeCallback(&recorder, &Recorder::Callback);
+        c.set(map, "new");
+        c.set(map, "old");
+        ExpectForms(map.Get("new"), c.want, std::string(c.what) + " on a new key");
+        ExpectForms(map.Get("old"), c.want, std::string(c.what) + " on an existing key");
+        const bool silent = std::string(c.what) == "bool";
+        EXPECT_EQ(recorder.keys, silent ? std::vector<std::string>{} : std::vector<std::string>{"old"}) << c.what;
+    }
+    // Wide characters have no one-byte text: refused at compile time.
+    static_assert(!kCanSet<wchar_t> && !kCanSet<char8_t> && !kCanSet<char16_t> && !kCanSet<char32_t>);
+    static_assert(kCanSet<std::size_t> && kCanSet<long> && kCanSet<char> && kCanSet<signed char>);
 }
 
 TEST(PropertyMap, NewKeyFromAPropertyCopiesAllOfIt) {
