@@ -9,7 +9,7 @@
 #include "engine/render/FontStyle.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/FatalLoadError.h"
-#include "tests/engine/render/FontFixture.h"
+#include "support/FontXml.h"
 #include "tests/engine/render/SpriteFixture.h"
 
 namespace KAV::test {

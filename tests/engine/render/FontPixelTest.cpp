@@ -13,7 +13,7 @@
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
 #include "support/RenderFixture.h"
-#include "tests/engine/render/FontFixture.h"
+#include "support/FontXml.h"
 
 namespace KAV::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/Font.h"
-#include "tests/engine/render/FontFixture.h"
+#include "support/FontXml.h"
 
 namespace KAV::test {
 namespace {

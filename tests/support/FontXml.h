@@ -1,5 +1,5 @@
 #pragma once
-// Small fonts written as font XML for the font tests.
+// Small fonts written as font XML, for the font and GUI tests.
 #include <pugixml.hpp>
 
 #include <string>
