@@ -85,7 +85,7 @@ class KCAdManager {
 public:
     KCAdManager() = default;
     // Deletes every registered network.
-    ~KCAdManager();
+    virtual ~KCAdManager();
     KCAdManager(const KCAdManager&) = delete;
     KCAdManager& operator=(const KCAdManager&) = delete;
 
@@ -95,8 +95,9 @@ public:
     // Registers the network named by the setting "name" when none is registered under
     // its number yet and its Init accepts the settings; otherwise false and nothing kept.
     bool CreateWrapper(const KCPropertyMap& settings);
-    // A new network object for 0 to 11, else null.
-    KIAdWrapper* NewWrapper(int network);
+    // A new network object for 0 to 11, else null. The one place a real network would
+    // be made.
+    virtual KIAdWrapper* NewWrapper(int network);
     // The registered network of that number, or null.
     KIAdWrapper* GetWrapper(int network) const;
 
