@@ -37,6 +37,15 @@ KCResource::KCResource(const std::string& name) : name(name) {}
 KCResource::~KCResource() {
     if (kind == RK_RAW || kind == RK_RAW_OTHER) FreeRawData();
     if (kind == RK_XML) delete static_cast<pugi::xml_document*>(payload);
+    // A closed device has let go of its sounds; an open one hands this one back.
+    if (kind == RK_SOUND) FreeSound();
+}
+
+void KCResource::FreeSound() {
+    // The sound goes first: it reads its bytes until destroyed.
+    DestroySoundRecord(static_cast<KCSound*>(payload));
+    delete[] soundData_;
+    soundData_ = nullptr;
 }
 
 uint8_t* KCResource::RawData() const {
@@ -111,10 +120,7 @@ bool KCResource::Release() {
             FreeTextureRecord(static_cast<KSTextureRecord*>(payload));
             break;
         case RK_SOUND:
-            // The sound goes first: it reads its bytes until destroyed.
-            DestroySoundRecord(static_cast<KCSound*>(payload));
-            delete[] soundData_;
-            soundData_ = nullptr;
+            FreeSound();
             break;
         case RK_XML:
             delete static_cast<pugi::xml_document*>(payload);

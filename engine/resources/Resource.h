@@ -26,8 +26,8 @@ enum ResourceKind : int {
 class KCResource {
 public:
     explicit KCResource(const std::string& name);
-    // Frees what is plain memory (raw bytes, XML documents); textures and sounds belong
-    // to the renderer and the sound device at that point.
+    // Frees raw bytes, XML documents and a sound with the bytes it plays from; textures
+    // belong to the renderer at that point.
     ~KCResource();
     KCResource(const KCResource&) = delete;
     KCResource& operator=(const KCResource&) = delete;
@@ -59,6 +59,8 @@ public:
     uint8_t removeWhenFreed = 0;  // its group or the main repository was unloaded
 
 private:
+    void FreeSound();
+
     uint8_t* soundData_ = nullptr;  // the bytes a sound plays from; freed with the sound
 };
 
