@@ -87,13 +87,13 @@ std::string KCFileSystem::GetCurrentDir() {
 
 bool KCFileSystem::CreateDirectories(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || fs::exists(path, ec)) return true;
+    if (path.empty() || fs::is_directory(path, ec)) return true;
     std::string prefix;
     for (const std::string& piece : SplitString(ReplaceBackslashes(path), '/', true)) {
         prefix += piece;
         if (!fs::exists(prefix, ec)) fs::create_directory(prefix, ec);
     }
-    return true;
+    return fs::is_directory(ReplaceBackslashes(path), ec);
 }
 
 void KCFileSystem::ListFolder(const std::string& folder, std::vector<std::string>& list, int mode,

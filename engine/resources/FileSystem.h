@@ -21,7 +21,8 @@ public:
 
     // The process's current directory with "/" separators.
     static std::string GetCurrentDir();
-    // Creates every missing folder along the path; always true.
+    // Creates every missing folder along the path; true when the folder exists afterwards
+    // (false, say, when a file stands in the way). An empty path is the current folder.
     static bool CreateDirectories(const std::string& path);
 
     // Appends the names directly in `folder` that end in "." + extension (extension "*":

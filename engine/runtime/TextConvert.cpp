@@ -55,6 +55,18 @@ bool ReadIntPrefix(const std::string& text, int& out) {
     return true;
 }
 
+bool ReadInt64Prefix(const std::string& text, int64_t& out) {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (!ReadMagnitude(text.data(), text.size(), negative, magnitude)) return false;
+    if (negative) {
+        out = magnitude >= uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(magnitude);
+    } else {
+        out = magnitude > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(magnitude);
+    }
+    return true;
+}
+
 // Like strtoul: a minus negates modulo 2^32; too large clamps to the maximum.
 bool ReadUIntPrefix(const std::string& text, unsigned& out) {
     bool negative = false;
@@ -149,6 +161,7 @@ bool StringToBool(const std::string& text) {
 
 std::string IntToString(int value) { return ToDecimal(value); }
 std::string UIntToString(unsigned value) { return ToDecimal(value); }
+std::string Int64ToString(int64_t value) { return ToDecimal(value); }
 
 std::string FloatToString(float value) {
     char buffer[64];
@@ -161,11 +174,18 @@ std::string BoolToString(bool value) { return value ? "1" : "0"; }
 
 bool TryParseInt(const std::string& text, int& out) { return ReadIntPrefix(text, out); }
 bool TryParseUInt(const std::string& text, unsigned& out) { return ReadUIntPrefix(text, out); }
+bool TryParseInt64(const std::string& text, int64_t& out) { return ReadInt64Prefix(text, out); }
 bool TryParseFloat(const std::string& text, float& out) { return ReadFloatPrefix(text, out); }
 
 int ReadInt(const std::string& text) {
     int value = 0;
     ReadIntPrefix(text, value);
+    return value;
+}
+
+int64_t ReadInt64(const std::string& text) {
+    int64_t value = 0;
+    ReadInt64Prefix(text, value);
     return value;
 }
 

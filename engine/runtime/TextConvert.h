@@ -11,16 +11,19 @@ int StringToInt(const std::string& text);
 bool StringToBool(const std::string& text);
 std::string IntToString(int value);
 std::string UIntToString(unsigned value);
+std::string Int64ToString(int64_t value);
 std::string FloatToString(float value);  // printf's %g
 std::string BoolToString(bool value);    // "1" or "0"
 
 // Read one number from the start (leading blanks skipped); true when one was read.
 bool TryParseInt(const std::string& text, int& out);
 bool TryParseUInt(const std::string& text, unsigned& out);
+bool TryParseInt64(const std::string& text, int64_t& out);  // clamps like TryParseInt
 bool TryParseFloat(const std::string& text, float& out);
 
 // atoi / atof readings: 0 when the text holds no number.
 int ReadInt(const std::string& text);
+int64_t ReadInt64(const std::string& text);
 float ReadFloat(const std::string& text);
 
 std::wstring IntToWString(int value);

@@ -33,6 +33,27 @@ TEST_F(FileSystemTest, CreateDirectoriesMakesEveryMissingLevel) {
     EXPECT_TRUE(KCFileSystem::CreateDirectories(res_ + "a/b/c"));
 }
 
+TEST_F(FileSystemTest, CreateDirectoriesReportsAFolderItCouldNotMake) {
+    Write("file", "x");
+    struct Case {
+        std::string path;
+        bool made;
+    } cases[] = {
+        {res_ + "file", false},          // the file itself is no folder
+        {res_ + "file/sub", false},      // nothing can go below a file
+        {res_ + "file\\sub/deeper/", false},
+        {res_ + "new/one", true},
+        {res_ + "new\\two\\", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(KCFileSystem::CreateDirectories(c.path), c.made);
+    }
+    EXPECT_EQ(ReadBack("file"), "x");  // left as it was
+    EXPECT_TRUE(std::filesystem::is_directory(res_ + "new/two"));
+}
+
 TEST_F(FileSystemTest, ListingIsSortedByNameWithoutRegardToCaseThenBytes) {
     for (const char* name : {"b.txt", "a.txt", "C.txt", "A.txt", "_x", "9", "10", "pack10", "pack2", "Pack1"})
         Write(name, "x");

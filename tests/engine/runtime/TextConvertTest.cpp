@@ -47,6 +47,46 @@ TEST(TextConvert, IntReadingIsAtoiLike) {
     }
 }
 
+TEST(TextConvert, Int64ReadingClampsLikeTheIntOne) {
+    struct Case {
+        const char* text;
+        bool read;
+        int64_t value;
+    } cases[] = {
+        {"42", true, 42},
+        {"  -17x", true, -17},
+        {"+5", true, 5},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"-", false, 0},
+        {"+-5", false, 0},
+        {"3.9", true, 3},
+        {"1e3", true, 1},
+        {"4294967296", true, int64_t(1) << 32},      // past 32 bits, kept whole
+        {"-2147483649", true, -2147483649ll},
+        {"1700000000123", true, 1700000000123ll},
+        {"9223372036854775807", true, INT64_MAX},
+        {"9223372036854775808", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"-9223372036854775809", true, INT64_MIN},
+        {"18446744073709551616", true, INT64_MAX},   // past even the unsigned reading
+        {"-123456789012345678901234567890", true, INT64_MIN},
+        {"0001700000000", true, 1700000000},
+    };
+    for (const Case& c : cases) {
+        int64_t value = 0;
+        EXPECT_EQ(TryParseInt64(c.text, value), c.read) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(ReadInt64(c.text), c.value) << c.text;
+    }
+    // Every value written reads back the same.
+    for (int64_t v : {int64_t(0), int64_t(-1), INT64_MIN, INT64_MAX, int64_t(1700000000), int64_t(-4294967296)}) {
+        EXPECT_EQ(ReadInt64(Int64ToString(v)), v) << v;
+    }
+    EXPECT_EQ(Int64ToString(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(Int64ToString(5000000000), "5000000000");
+}
+
 TEST(TextConvert, UIntReading) {
     struct Case {
         const char* text;
@@ -219,6 +259,8 @@ TEST_F(GlobalLocale, NumbersReadAndWriteTheSame) {
     EXPECT_EQ(FloatToString(1234.5f), "1234.5");
     EXPECT_EQ(IntToString(1234567), "1234567");
     EXPECT_EQ(StringToInt("1.234"), 1);
+    EXPECT_EQ(Int64ToString(1234567890123), "1234567890123");
+    EXPECT_EQ(ReadInt64("1.234"), 1);
 }
 
 // The C library's own numeric locale with a decimal comma: what strtod, atof, printf and
@@ -235,4 +277,6 @@ TEST(CommaCLocale, NumbersReadAndWriteTheSame) {
     EXPECT_EQ(FloatToString(0.00001f), "1e-05");
     EXPECT_EQ(IntToString(1234567), "1234567");
     EXPECT_EQ(StringToInt("1.234"), 1);
+    EXPECT_EQ(Int64ToString(1234567890123), "1234567890123");
+    EXPECT_EQ(ReadInt64("1.234"), 1);
 }

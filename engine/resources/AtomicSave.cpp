@@ -1,0 +1,76 @@
+#include "engine/resources/AtomicSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace KAV {
+
+namespace {
+
+// strerror's text, safe on any thread.
+std::string Reason(const std::string& what, int error) {
+    return what + ": " + std::error_code(error, std::generic_category()).message();
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SaveFileAtomically(const std::string& path, const void* data, size_t size) {
+    if (path.empty() || path.back() == '/') return "cannot save \"" + path + "\": no file name";
+    if (data == nullptr && size > 0) return "cannot save \"" + path + "\": no data";
+    const std::string temporary = path + ".tmp";
+
+    // Not O_EXCL: a temporary file left by a crash is simply replaced.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Reason("cannot create \"" + temporary + "\"", errno);
+
+    std::string failure;
+    if (!WriteAll(fd, static_cast<const unsigned char*>(data), size))
+        failure = Reason("cannot write \"" + temporary + "\"", errno);
+    else if (::fsync(fd) != 0)
+        failure = Reason("cannot flush \"" + temporary + "\"", errno);
+    // A delayed write error shows only at close.
+    if (::close(fd) != 0 && failure.empty()) failure = Reason("cannot close \"" + temporary + "\"", errno);
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        failure = Reason("cannot replace \"" + path + "\"", errno);
+    if (!failure.empty()) {
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+
+    // Makes the rename itself survive a crash. Folders that cannot be synced (EINVAL)
+    // give no stronger promise, so that is no failure.
+    const std::string folder = FolderOf(path);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return Reason("saved \"" + path + "\" but cannot open its folder to flush it", errno);
+    std::string result;
+    if (::fsync(dir) != 0 && errno != EINVAL)
+        result = Reason("saved \"" + path + "\" but cannot flush its folder", errno);
+    ::close(dir);
+    return result;
+}
+
+}  // namespace KAV

@@ -1,0 +1,16 @@
+#pragma once
+// Saving a file so that a crash or a full disk never leaves it half written: the old
+// content stays until the new one is complete on disk.
+#include <cstddef>
+#include <string>
+
+namespace KAV {
+
+// Writes the bytes to path + ".tmp" in the same folder, flushes it to disk, renames it
+// over `path` and flushes the folder. "" on success; else one line saying what failed
+// and why, the temporary file is gone and the old file is as it was. Only flushing the
+// folder comes after the rename: when that fails, the new content is in place and the
+// reason says so.
+std::string SaveFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace KAV

@@ -1,0 +1,129 @@
+// Saving over a file: complete or not at all, with the reason when not.
+#include "engine/resources/AtomicSave.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace KAV {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kavro-save-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::string Save(const std::string& path, const std::string& bytes) {
+        return SaveFileAtomically(path, bytes.data(), bytes.size());
+    }
+    // Names in the test folder other than the given ones: leftovers of a save.
+    std::vector<std::string> Others(std::initializer_list<std::string> expected) const {
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(root_)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(expected.begin(), expected.end(), name) == expected.end()) others.push_back(name);
+        }
+        return others;
+    }
+
+    std::string root_;
+};
+
+TEST_F(AtomicSaveTest, SavingReplacesTheWholeContent) {
+    const std::string path = Path("players.xml");
+    const std::string binary("a\0b\xff\n", 5);
+    struct Step {
+        std::string bytes;
+    } steps[] = {{"<players first/>"}, {"short"}, {std::string(200000, 'x')}, {""}, {binary}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.bytes.size());
+        EXPECT_EQ(Save(path, s.bytes), "");
+        EXPECT_EQ(ReadFile(path), s.bytes);
+        EXPECT_TRUE(Others({"players.xml"}).empty());
+    }
+    // A temporary file left by a crash does not stop the next save.
+    WriteFile(path + ".tmp", "half written");
+    EXPECT_EQ(Save(path, "whole"), "");
+    EXPECT_EQ(ReadFile(path), "whole");
+    EXPECT_TRUE(Others({"players.xml"}).empty());
+}
+
+TEST_F(AtomicSaveTest, RelativePathSavesInTheCurrentFolder) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(root_);
+    const std::string reason = Save("settings.xml", "<s/>");
+    fs::current_path(saved);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(ReadFile(Path("settings.xml")), "<s/>");
+}
+
+// Each failure leaves the old file and the folder as they were and says why in one line.
+TEST_F(AtomicSaveTest, FailuresKeepTheOldFileAndGiveTheReason) {
+    WriteFile(Path("old.xml"), "old content");
+    WriteFile(Path("plain"), "a file, not a folder");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string path;
+        std::string reasonHas;
+    } cases[] = {
+        {"a folder where the temporary file goes",
+         [&] { fs::create_directory(Path("old.xml.tmp")); }, Path("old.xml"), "Is a directory"},
+        {"the parent is a file", [] {}, Path("plain/save.xml"), "Not a directory"},
+        {"the folder is missing", [] {}, Path("missing/save.xml"), "No such file or directory"},
+        {"the target is a folder", [&] { fs::create_directories(Path("folder/inside")); }, Path("folder"),
+         "cannot replace"},
+        {"no file name", [] {}, Path("dir/"), "no file name"},
+        {"empty path", [] {}, "", "no file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string reason = Save(c.path, "new content");
+        EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        EXPECT_EQ(ReadFile(Path("old.xml")), "old content");
+        EXPECT_EQ(ReadFile(Path("plain")), "a file, not a folder");
+        EXPECT_FALSE(fs::exists(c.path + ".tmp") && fs::is_regular_file(c.path + ".tmp"));
+    }
+    // What was in the way is still there: a save removes only its own temporary file.
+    EXPECT_TRUE(fs::is_directory(Path("old.xml.tmp")));
+    EXPECT_TRUE(fs::is_directory(Path("folder/inside")));
+    EXPECT_FALSE(fs::exists(Path("missing")));
+    EXPECT_FALSE(fs::exists(Path("folder.tmp")));
+}
+
+TEST_F(AtomicSaveTest, NoDataWithASizeIsRefused) {
+    WriteFile(Path("old.xml"), "old");
+    EXPECT_NE(SaveFileAtomically(Path("old.xml"), nullptr, 4), "");
+    EXPECT_EQ(ReadFile(Path("old.xml")), "old");
+    EXPECT_EQ(SaveFileAtomically(Path("old.xml"), nullptr, 0), "");
+    EXPECT_EQ(ReadFile(Path("old.xml")), "");
+}
+
+}  // namespace
+}  // namespace KAV
