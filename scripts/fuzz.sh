@@ -14,7 +14,7 @@ cmake -S "$root" -B "$dir" -G Ninja \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" \
   -DKAVRO_FUZZ=ON -DKAVRO_TESTS=OFF -DKAVRO_BENCH=OFF -DKAVRO_CONTENT=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target fuzz_datafile fuzz_zip kavlzo
+cmake --build "$dir" -j "$jobs" --target fuzz_datafile fuzz_zip fuzz_strings kavlzo
 
 work="$(mktemp -d)"
 # The targets write every input to a file: keep those in memory when the machine can.
@@ -26,7 +26,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 kavlzo="$dir/tools/kavlzo"
 
 # Seeds: plain and compressed data files; stored, deflated and encrypted archives.
-mkdir -p "$work/src" "$work/seed_datafile" "$work/seed_zip" "$work/corpus_datafile" "$work/corpus_zip"
+mkdir -p "$work/src" "$work/seed_datafile" "$work/seed_zip" "$work/corpus_datafile" "$work/corpus_zip" \
+  "$work/seed_strings" "$work/corpus_strings"
 (
   cd "$work/src"
   printf '<root><item id="1"/><item id="2"/></root>\n' > a.xml
@@ -48,13 +49,19 @@ cp "$work/src/a.xml" "$work/src/five" "$work/src/empty" "$work/seed_datafile/"
   mkdir -p sub && cp a.xml sub/ && zip -q -r "$work/seed_zip/folders.zip" sub
 )
 
-for target in datafile zip; do
+# Strings files: hand-made ones, the one LibreOffice saved, and a shipped one.
+cp "$root"/tests/fuzz/seeds/strings/*.xml "$root/tests/engine/data/fixtures/translator_sheet.xml" "$work/seed_strings/"
+cp "$root/assets/Resources/data/ru/strings.xml" "$work/seed_strings/shipped_ru.xml"
+
+for target in datafile zip strings; do
+  dict=()
+  if [ -f "$root/tests/fuzz/$target.dict" ]; then dict=(-dict="$root/tests/fuzz/$target.dict"); fi
   echo "== fuzz_$target: ${seconds}s"
   log="$work/fuzz_$target.log"
   # A failing input is kept in the build folder (the work folder goes at exit), and the
   # whole report is shown.
   if ! "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$dir/fuzz_$target-" -max_len=16384 -print_final_stats=1 \
+    -artifact_prefix="$dir/fuzz_$target-" -max_len=16384 -print_final_stats=1 "${dict[@]}" \
     "$work/corpus_$target" "$work/seed_$target" >"$log" 2>&1; then
     cat "$log"
     exit 1
