@@ -4,6 +4,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Render.h"
 #include "engine/resources/Repository.h"
+#include "engine/runtime/Input.h"
 
 namespace KAV {
 
@@ -55,6 +56,14 @@ void ApplyQuadAlpha(KC_MESH* quad, float alpha) {
 void DrawGuiQuad(const KC_MESH* quad) {
     if (quad == nullptr || quad->transform == nullptr) return;
     quad->Draw();
+}
+
+bool LeftButtonWentDown() {
+    return gInput != nullptr && gInput->keys[1] == kKeyPressed && gInput->pressCode == 1;
+}
+
+bool LeftButtonReleased() {
+    return gInput != nullptr && gInput->keys[1] == kKeyReleased && gInput->releaseCode == 1;
 }
 
 void CallWidgetCallback(const KSCallback* record, KC_GUI_OBJECT* widget) {

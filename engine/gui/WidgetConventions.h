@@ -1,7 +1,7 @@
 #pragma once
 // What every widget does the same way: taking and giving back repository textures,
 // the alpha byte of its vertices, drawing a quad where its transform chain puts it,
-// and calling one of its callbacks.
+// reading the left button, and calling one of its callbacks.
 #include <cstdint>
 #include <string>
 
@@ -32,6 +32,11 @@ uint8_t AlphaByte(float alpha);
 void ApplyQuadAlpha(KC_MESH* quad, float alpha);
 // The quad drawn with the model matrix of its transform's world placement.
 void DrawGuiQuad(const KC_MESH* quad);
+
+// The press (release) now being dispatched is the left button (code 1), gone down
+// (up) since the last update step. A key in the same step is not taken for a click.
+bool LeftButtonWentDown();
+bool LeftButtonReleased();
 
 // The record's function with the widget as its argument, when both exist.
 void CallWidgetCallback(const KSCallback* record, KC_GUI_OBJECT* widget);

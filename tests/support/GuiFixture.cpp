@@ -8,6 +8,7 @@
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Input.h"
 #include "engine/runtime/MessagePump.h"
+#include "support/RenderFixture.h"
 
 namespace KAV::test {
 
@@ -152,6 +153,13 @@ void GuiFixture::DrawFrame(uint32_t clear) {
 }
 
 uint32_t GuiFixture::Pixel(int x, int y) { return gRender->ReadBackBuffer(x, y, 1, 1).at(0); }
+
+int GuiFixture::ColorIndexAt(int x, int y, const std::vector<uint32_t>& colors) {
+    const uint32_t pixel = Pixel(x, y);
+    for (size_t i = 0; i < colors.size(); ++i)
+        if (ColorNear(pixel, colors[i], 8)) return int(i);
+    return -1;
+}
 
 void GuiFixture::EndFrame() {
     if (gRender != nullptr && gRender->FrameOpen()) gRender->EndFrame();

@@ -73,6 +73,8 @@ protected:
     void DrawFrame(uint32_t clear = 0xFF000000);
     // A pixel of the open frame (ARGB, alpha 0xFF).
     uint32_t Pixel(int x, int y);
+    // Which of the colours the pixel shows (a strip's frame), or -1 for none of them.
+    int ColorIndexAt(int x, int y, const std::vector<uint32_t>& colors);
     void EndFrame();
 
     std::unique_ptr<ResourcesFolder> folder_;
