@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <mutex>
@@ -21,7 +22,11 @@ int KCSoundDevice::Init() {
     if (mDevice) return 1;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return -1;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The library's default is 256 sources, each voice with its mixing state made up
+    // front (megabytes); no more than the sounds' own cap can ever play. No effect sends.
+    const ALCint attributes[] = {ALC_MONO_SOURCES,  KCSound::kMaxSources, ALC_STEREO_SOURCES,
+                                 KCSound::kMaxSources, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     mLastError = alcGetError(device);
     if (!context) {
         alcCloseDevice(device);
