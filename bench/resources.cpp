@@ -115,22 +115,32 @@ void BM_Folder_Bare(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileSize));
 }
 
-// The same pattern as the file layer: the archive opened once per resource.
+// Minizip at its best: the archive opened once, each entry's position looked up once,
+// then every read seeks straight to its entry and inflates it.
 void BM_Zip_Bare(benchmark::State& state) {
     const std::string archive = gRoot + "/Resources/pack.zip";
+    unzFile zip = unzOpen64(archive.c_str());
+    std::vector<unz64_file_pos> positions(gNames.size());
+    for (size_t i = 0; i < gNames.size(); ++i) {
+        if (zip == nullptr || unzLocateFile(zip, gNames[i].c_str(), 1) != UNZ_OK ||
+            unzGetFilePos64(zip, &positions[i]) != UNZ_OK) {
+            state.SkipWithError("archive");
+            if (zip) unzClose(zip);
+            return;
+        }
+    }
     std::vector<unsigned char> buffer(kFileSize + 1);
     for (auto _ : state) {
-        for (const std::string& name : gNames) {
-            unzFile zip = unzOpen64(archive.c_str());
-            unzLocateFile(zip, name.c_str(), 1);
+        for (const unz64_file_pos& position : positions) {
+            unzGoToFilePos64(zip, &position);
             unzOpenCurrentFile(zip);
             const int n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
             if (n != int(kFileSize)) state.SkipWithError("short");
             unzCloseCurrentFile(zip);
-            unzClose(zip);
             benchmark::DoNotOptimize(buffer.data());
         }
     }
+    unzClose(zip);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileSize));
 }
 

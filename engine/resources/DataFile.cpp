@@ -58,21 +58,24 @@ bool KCDataFile::Open(const std::string& path) {
         std::fclose(f);
         return false;
     }
+    // The whole file is read in one call, straight into the caller's buffer: a stream
+    // buffer would only add a read of its own (and a seek back) for the header.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     file_ = f;
     fileLength_ = length;
     compressed = false;
     size = 0;
 
-    char magic[sizeof(kMagic)];
-    const size_t got = std::fread(magic, 1, sizeof(magic), file_);
-    if (got != sizeof(magic) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
-        std::fseek(file_, 0, SEEK_SET);
+    // The header is peeked at without moving the read position.
+    unsigned char header[kHeaderSize];
+    const ssize_t got = pread(fileno(file_), header, sizeof(header), 0);
+    if (got < ssize_t(sizeof(kMagic)) || std::memcmp(header, kMagic, sizeof(kMagic)) != 0) {
         size = uint32_t(fileLength_);
         return true;
     }
 
-    unsigned char field[4];
-    if (std::fread(field, 1, sizeof(field), file_) != sizeof(field) || !LzoReady()) {
+    const unsigned char* field = header + sizeof(kMagic);
+    if (got != ssize_t(kHeaderSize) || !LzoReady() || std::fseek(file_, kHeaderSize, SEEK_SET) != 0) {
         Close();
         return false;
     }

@@ -143,14 +143,27 @@ int KCFileSystem::SniffArchive(const std::string& path) {
 
 bool KCFileSystem::StaysInside(const std::string& relative) {
     if (!relative.empty() && relative.front() == '/') return false;
-    for (const std::string& piece : SplitString(relative, '/'))
-        if (piece == "..") return false;
+    for (size_t start = 0; start <= relative.size();) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        if (end - start == 2 && relative.compare(start, 2, "..") == 0) return false;
+        start = end + 1;
+    }
     return true;
 }
 
 int KCFileSystem::ReadResource(KCResource& resource) {
     if (!StaysInside(resource.group)) return -1;
     const std::string path = resourcesPath + resource.group;
+    // Most resources are files in a folder: opening the file first spares looking at
+    // the group for every read. Whatever does not open that way takes the full path
+    // below, with its own answers (a zip group cannot hold a file below its name).
+    if (!resource.name.empty() && StaysInside(resource.name)) {
+        KCDataFile data;
+        if (data.Open((path.empty() || path.back() == '/') ? path + resource.name : path + "/" + resource.name)) {
+            return ReadOpenFile(resource, data);
+        }
+    }
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) return -1;
@@ -164,6 +177,10 @@ int KCFileSystem::ReadFromFolder(KCResource& resource, const std::string& folder
                                                                       : folder + "/" + resource.name;
     KCDataFile data;
     if (!data.Open(file)) return -108;
+    return ReadOpenFile(resource, data);
+}
+
+int KCFileSystem::ReadOpenFile(KCResource& resource, KCDataFile& data) {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(data.size) + 1]);
     if (!data.ReadAll(buffer.get())) return -109;
     buffer[data.size] = 0;

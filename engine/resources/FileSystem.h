@@ -7,6 +7,7 @@
 namespace KAV {
 
 class KCResource;
+class KCDataFile;
 
 class KCFileSystem {
 public:
@@ -59,6 +60,7 @@ private:
     KCFileSystem() = default;
     void Init();
     int ReadFromFolder(KCResource& resource, const std::string& folder);
+    int ReadOpenFile(KCResource& resource, KCDataFile& data);
     int ReadFromZip(KCResource& resource, const std::string& archive);
 };
 
