@@ -149,9 +149,15 @@ void SetEventHints() {
 
 }  // namespace
 
-bool InitEvents(std::string* error) {
+void WatchCloseSignals() {
     static std::atomic<bool> signalsInstalled{false};
     if (!signalsInstalled.exchange(true)) InstallCloseSignals();
+}
+
+bool CloseSignalPending() { return gCloseSignalled.load(); }
+
+bool InitEvents(std::string* error) {
+    WatchCloseSignals();
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) return true;
     SetEventHints();
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {

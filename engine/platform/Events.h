@@ -34,6 +34,11 @@ bool PollEvent(Event& event);
 // Event start-up (also done by the window); installs the SIGINT/SIGTERM handling.
 bool InitEvents(std::string* error = nullptr);
 
+// Installs the SIGINT/SIGTERM handling alone (once), for waits that come before events.
+void WatchCloseSignals();
+// True while a close signal waits for PollEvent; leaves it waiting.
+bool CloseSignalPending();
+
 // The virtual-key code of an SDL scancode; 0 for keys the engine does not know.
 int VirtualKeyFromScancode(int scancode);
 // 1, 2, 4 for SDL's left, right and middle buttons; 0 for the others.

@@ -1,11 +1,25 @@
 #include "engine/platform/MessageBox.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Events.h"
+
+extern char** environ;
 
 namespace KAV::platform {
 
@@ -13,6 +27,68 @@ namespace {
 // SDL saves the cursor and keyboard state before a box and restores it after; two boxes
 // at once (a loader worker's and the main thread's) would restore each other's state.
 std::mutex gBoxLock;
+std::atomic<bool> gOwnProcessBoxes{false};
+
+constexpr const char* kBoxProcessSwitch = "--kavro-message-box";
+constexpr int kBoxShown = 0;
+constexpr int kBoxFailed = 1;
+constexpr int kBoxNotStarted = -1;
+constexpr int kBoxClosed = -2;
+
+Uint32 SdlFlags(MessageBoxKind kind) {
+    if (kind == MessageBoxKind::Warning) return SDL_MESSAGEBOX_WARNING;
+    if (kind == MessageBoxKind::Error) return SDL_MESSAGEBOX_ERROR;
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// The box in a process of its own, started afresh from this program: a forked copy would
+// share our X connection with SDL's state, and SDL's own box waits for its child without
+// end. A close signal ends that process (and any child it made) and the wait.
+int ShowInOwnProcess(const std::string& caption, const std::string& text, MessageBoxKind kind) {
+    std::string program = "/proc/self/exe";
+    std::string name = "kavro-message-box";
+    std::string boxSwitch = kBoxProcessSwitch;
+    std::string kindText = std::to_string(static_cast<int>(kind));
+    std::string parent = std::to_string(getpid());
+    std::string captionText = caption;
+    std::string bodyText = text;
+    std::vector<char*> argv{name.data(),        boxSwitch.data(), kindText.data(), parent.data(),
+                            captionText.data(), bodyText.data(),  nullptr};
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return kBoxNotStarted;
+
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done == -1 && errno != EINTR) return kBoxFailed;
+        if (CloseSignalPending()) {
+            // Its own process group: SDL may have forked the box's window off once more.
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+            }
+            return kBoxClosed;
+        }
+        usleep(20 * 1000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == kBoxShown ? kBoxShown : kBoxFailed;
+}
 }  // namespace
 
 bool IsHeadless() {
@@ -20,15 +96,34 @@ bool IsHeadless() {
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
+void ServeMessageBoxProcess(int argc, char** argv) {
+    if (argc != 6 || std::strcmp(argv[1], kBoxProcessSwitch) != 0) {
+        gOwnProcessBoxes.store(true);
+        return;
+    }
+    // Goes with the program that asked for it, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (std::to_string(getppid()) != argv[3]) std::_Exit(kBoxFailed);
+    const MessageBoxKind kind = static_cast<MessageBoxKind>(std::atoi(argv[2]));
+    const int shown = SDL_ShowSimpleMessageBox(SdlFlags(kind), argv[4], argv[5], nullptr);
+    // Nothing of the game ran here: nothing to close down.
+    std::_Exit(shown == 0 ? kBoxShown : kBoxFailed);
+}
+
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind) {
-    if (!IsHeadless()) {
-        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-        if (kind == MessageBoxKind::Warning) flags = SDL_MESSAGEBOX_WARNING;
-        if (kind == MessageBoxKind::Error) flags = SDL_MESSAGEBOX_ERROR;
-        // No parent window: the box may come from a worker thread, which must not reach
-        // into the main thread's window. SDL draws the X11 box in a process of its own.
+    // Once the program is asked to end, nobody is left to answer a box.
+    WatchCloseSignals();
+    if (!IsHeadless() && !CloseSignalPending()) {
         std::lock_guard<std::mutex> lock(gBoxLock);
-        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0) return;
+        int result = kBoxNotStarted;
+        if (gOwnProcessBoxes.load()) result = ShowInOwnProcess(caption, text, kind);
+        if (result == kBoxShown || result == kBoxClosed) return;
+        // No parent window: the box may come from a worker thread, which must not reach
+        // into the main thread's window.
+        if (result == kBoxNotStarted &&
+            SDL_ShowSimpleMessageBox(SdlFlags(kind), caption.c_str(), text.c_str(), nullptr) == 0) {
+            return;
+        }
     }
     // Headless, or no way to show a box: the text must still reach someone.
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());

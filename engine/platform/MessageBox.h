@@ -14,4 +14,9 @@ bool IsHeadless();
 void ShowMessageBox(const std::string& caption, const std::string& text,
                     MessageBoxKind kind = MessageBoxKind::Info);
 
+// First thing in the program's main. In a process this program started to show a box,
+// shows it and ends that process; elsewhere lets later boxes run in such a process, which
+// SIGINT or SIGTERM to the program closes (the close request then ends the program).
+void ServeMessageBoxProcess(int argc, char** argv);
+
 }  // namespace KAV::platform
