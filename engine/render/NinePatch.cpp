@@ -18,12 +18,12 @@ float HeightOf(const G_SPRITE& a, const G_SPRITE& b, const G_SPRITE* c = nullptr
     if (c != nullptr && c->HasRealTexture()) return c->height;
     return 0.0f;
 }
-
-void SetAddressing(G_SPRITE& piece, uint32_t value) {
-    piece.renderState.value = (piece.renderState.value & ~KSRenderState::kAddressMask) |
-                              (value << KSRenderState::kAddressShift);
-}
 }  // namespace
+
+void SetTextureAddressing(G_SPRITE& sprite, int value) {
+    sprite.renderState.value = (sprite.renderState.value & ~KSRenderState::kAddressMask) |
+                               ((uint32_t(value) << KSRenderState::kAddressShift) & KSRenderState::kAddressMask);
+}
 
 KCNinePatch::KCNinePatch() = default;
 
@@ -47,15 +47,15 @@ void KCNinePatch::LoadXml(const pugi::xml_node& node) {
 
 void KCNinePatch::AttachPieces() {
     for (int i = 0; i < 9; ++i) Piece(i)->transform->parent = &transform;
-    SetAddressing(up, 1);
-    SetAddressing(dn, 1);
-    SetAddressing(rt, 2);
-    SetAddressing(lt, 2);
-    SetAddressing(mid, 3);
-    SetAddressing(ul, 0);
-    SetAddressing(ur, 0);
-    SetAddressing(dl, 0);
-    SetAddressing(dr, 0);
+    SetTextureAddressing(up, 1);
+    SetTextureAddressing(dn, 1);
+    SetTextureAddressing(rt, 2);
+    SetTextureAddressing(lt, 2);
+    SetTextureAddressing(mid, 3);
+    SetTextureAddressing(ul, 0);
+    SetTextureAddressing(ur, 0);
+    SetTextureAddressing(dl, 0);
+    SetTextureAddressing(dr, 0);
 }
 
 void KCNinePatch::UpdateSize() {

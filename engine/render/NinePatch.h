@@ -9,6 +9,10 @@ class xml_node;
 
 namespace KAV {
 
+// The sprite's texture addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 wrap both (a
+// stretched piece repeats its texture instead of smearing it).
+void SetTextureAddressing(G_SPRITE& sprite, int value);
+
 class KCNinePatch {
 public:
     KCNinePatch();

@@ -11,13 +11,27 @@
 #include "engine/render/FontStyle.h"
 #include "engine/render/Sprite.h"
 
+namespace pugi {
+class xml_node;
+}
+
 class gcBoardLayout {
 public:
+    // Largest grid a level may have in either direction.
+    static constexpr int32_t kMaxGridCells = 100;
+
     gcBoardLayout() = default;
     ~gcBoardLayout() = default;
     // Cells point at the layout's sprites only while copying them; no copies needed.
     gcBoardLayout(const gcBoardLayout&) = delete;
     gcBoardLayout& operator=(const gcBoardLayout&) = delete;
+
+    // Reads the level's "settings" element and derives the geometry. Every item is
+    // required; on a missing or unusable one nothing changes, the answer is false and
+    // loadError names the item and what it holds. A block size of 0 is one block over
+    // the whole grid in that direction. The animation cache, the effects settings and
+    // the selection font are not touched.
+    bool Load(const pugi::xml_node& settings);
 
     // The cached animation of that name; the first use of a name makes an empty entry
     // (1 x 1 grid, 1 frame) so a missing animation draws nothing instead of failing.
@@ -50,4 +64,5 @@ public:
     std::map<std::string, KAV::G_ANIMATION> animations;  // the animation cache
     KAV::KCPropertyMap effects;  // effects settings
     KAV::KCFontStyle selectionFont;  // white, no font until loaded
+    std::string loadError;  // why the last Load failed; empty after a success
 };

@@ -3,12 +3,19 @@
 // (and by each test) before any gameplay object is made. A later service is one more
 // field here; a field left null means the service is absent and its users do nothing.
 
+#include <map>
+#include <string>
+
 namespace KAV {
+class KCFontList;
 class KCMessageBus;
 }
 
 struct gcGameplayServices {
     KAV::KCMessageBus* bus = nullptr;  // where cells, moves and clues post and listen
+    const KAV::KCFontList* fonts = nullptr;  // the program's fonts, for clue numbers and labels
+    // Gameplay resources: key ("ambient", "numbers", ...) -> repository resource name.
+    std::map<std::string, std::string> resources{};
 };
 
 // The one record.
