@@ -20,9 +20,15 @@ float HeightOf(const G_SPRITE& a, const G_SPRITE& b, const G_SPRITE* c = nullptr
 }
 }  // namespace
 
-void SetTextureAddressing(G_SPRITE& sprite, int value) {
-    sprite.renderState.value = (sprite.renderState.value & ~KSRenderState::kAddressMask) |
-                               ((uint32_t(value) << KSRenderState::kAddressShift) & KSRenderState::kAddressMask);
+void SetTextureAddressing(KC_MESH& mesh, int value) {
+    mesh.renderState.value = (mesh.renderState.value & ~KSRenderState::kAddressMask) |
+                             ((uint32_t(value) << KSRenderState::kAddressShift) & KSRenderState::kAddressMask);
+}
+
+void PlaceNineSlice(KC_MESH& piece, int index, float mw, float mh) {
+    if (index < 0 || index >= 9) return;
+    const KSNineSlice& slice = kNineSlices[index];
+    piece.SetHotSpot(slice.halfX * 0.5f * mw, slice.halfY * 0.5f * mh, slice.hotSpot);
 }
 
 KCNinePatch::KCNinePatch() = default;
@@ -46,16 +52,11 @@ void KCNinePatch::LoadXml(const pugi::xml_node& node) {
 }
 
 void KCNinePatch::AttachPieces() {
-    for (int i = 0; i < 9; ++i) Piece(i)->transform->parent = &transform;
-    SetTextureAddressing(up, 1);
-    SetTextureAddressing(dn, 1);
-    SetTextureAddressing(rt, 2);
-    SetTextureAddressing(lt, 2);
-    SetTextureAddressing(mid, 3);
-    SetTextureAddressing(ul, 0);
-    SetTextureAddressing(ur, 0);
-    SetTextureAddressing(dl, 0);
-    SetTextureAddressing(dr, 0);
+    G_SPRITE* reading[9] = {&ul, &up, &ur, &lt, &mid, &rt, &dl, &dn, &dr};
+    for (int i = 0; i < 9; ++i) {
+        reading[i]->transform->parent = &transform;
+        SetTextureAddressing(*reading[i], kNineSlices[i].address);
+    }
 }
 
 void KCNinePatch::UpdateSize() {
@@ -78,17 +79,10 @@ void KCNinePatch::Layout() {
     lt.SetSize(lt.width, mh);
     rt.SetSize(rt.width, mh);
 
-    const float hw = 0.5f * WidthOf(mid, up, &dn);
-    const float hh = 0.5f * HeightOf(mid, lt, &rt);
-    mid.SetHotSpot(0.0f, 0.0f, HS_MID);
-    ul.SetHotSpot(hw, hh, HS_DR);
-    up.SetHotSpot(0.0f, hh, HS_MD);
-    ur.SetHotSpot(-hw, hh, HS_DL);
-    lt.SetHotSpot(hw, 0.0f, HS_MR);
-    rt.SetHotSpot(-hw, 0.0f, HS_ML);
-    dl.SetHotSpot(hw, -hh, HS_UR);
-    dn.SetHotSpot(0.0f, -hh, HS_MU);
-    dr.SetHotSpot(-hw, -hh, HS_UL);
+    const float w = WidthOf(mid, up, &dn);
+    const float h = HeightOf(mid, lt, &rt);
+    G_SPRITE* reading[9] = {&ul, &up, &ur, &lt, &mid, &rt, &dl, &dn, &dr};
+    for (int i = 0; i < 9; ++i) PlaceNineSlice(*reading[i], i, w, h);
 }
 
 void KCNinePatch::Draw() const {

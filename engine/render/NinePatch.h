@@ -1,6 +1,8 @@
 #pragma once
 // A stretchable frame of nine sprites (four corners, four edges, a middle) laid out
 // around its own transform; moving that transform moves all nine.
+#include <cstdint>
+
 #include "engine/render/Sprite.h"
 
 namespace pugi {
@@ -9,9 +11,30 @@ class xml_node;
 
 namespace KAV {
 
-// The sprite's texture addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 wrap both (a
+// Where one piece of a nine-slice frame sits around the middle, and how its texture
+// is addressed: corners clamp, edges repeat along their length, the middle both ways.
+struct KSNineSlice {
+    int hotSpot;       // HotSpot code
+    float halfX;       // offset of the hot spot in half widths of the middle
+    float halfY;       // ... and half heights
+    int address;       // render-state addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 both
+};
+
+// The pieces in reading order: top-left, top, top-right, left, middle, right,
+// bottom-left, bottom, bottom-right. Each piece sits at the frame's position with this
+// hot spot, so the middle is centred on it and every other piece touches its side.
+inline constexpr KSNineSlice kNineSlices[9] = {
+    {HS_DR, 1.0f, 1.0f, 0}, {HS_MD, 0.0f, 1.0f, 1}, {HS_DL, -1.0f, 1.0f, 0},
+    {HS_MR, 1.0f, 0.0f, 2}, {HS_MID, 0.0f, 0.0f, 3}, {HS_ML, -1.0f, 0.0f, 2},
+    {HS_UR, 1.0f, -1.0f, 0}, {HS_MU, 0.0f, -1.0f, 1}, {HS_UL, -1.0f, -1.0f, 0},
+};
+inline constexpr int kNineSliceMiddle = 4;
+
+// The mesh's texture addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 wrap both (a
 // stretched piece repeats its texture instead of smearing it).
-void SetTextureAddressing(G_SPRITE& sprite, int value);
+void SetTextureAddressing(KC_MESH& mesh, int value);
+// Hot spot of piece `index` (reading order) for a middle of mw x mh pixels.
+void PlaceNineSlice(KC_MESH& piece, int index, float mw, float mh);
 
 class KCNinePatch {
 public:
