@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer) and runs each for a
-# short, bounded time on a seed corpus made here with zip and the project's packer.
-# Usage: fuzz.sh BUILD_DIR   (KAVRO_FUZZ_SECONDS per target, default 30)
+# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer + LeakSanitizer) and
+# runs each for a short, bounded time on a seed corpus made here with zip, sox,
+# rsvg-convert and the project's packer.
+# Usage: fuzz.sh BUILD_DIR [NAME...]   (KAVRO_FUZZ_SECONDS overrides every target's time)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build-fuzz}"
-seconds="${KAVRO_FUZZ_SECONDS:-30}"
+shift || true
 jobs="${KAVRO_JOBS:-$(nproc)}"
 flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
+
+# One line per target (tests/fuzz/fuzz_NAME.cpp): name, seconds, longest input in bytes.
+# Its seeds come from a seed_NAME function below, if there is one, and its dictionary
+# from tests/fuzz/NAME.dict, if there is one. Keep the seconds' sum well under five
+# minutes: the build and the seeds take a minute or more besides.
+targets=(
+  "datafile 20 16384"
+  "zip      20 16384"
+  "strings  20 16384"
+  "image    20 16384"
+  "ogg      20 32768"
+)
 
 cmake -S "$root" -B "$dir" -G Ninja \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" \
   -DKAVRO_FUZZ=ON -DKAVRO_TESTS=OFF -DKAVRO_BENCH=OFF -DKAVRO_CONTENT=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target fuzz_datafile fuzz_zip fuzz_strings kavlzo
+build_targets=(kavlzo)
+for line in "${targets[@]}"; do read -r name _ <<<"$line"; build_targets+=("fuzz_$name"); done
+cmake --build "$dir" -j "$jobs" --target "${build_targets[@]}"
 
 work="$(mktemp -d)"
 # The targets write every input to a file: keep those in memory when the machine can.
@@ -22,12 +37,12 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then inputs="$(mktemp -d /dev/shm/kavro-f
 mkdir -p "$inputs"
 trap 'rm -rf "$work" "$inputs"' EXIT
 export TMPDIR="$inputs"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 kavlzo="$dir/tools/kavlzo"
 
-# Seeds: plain and compressed data files; stored, deflated and encrypted archives.
-mkdir -p "$work/src" "$work/seed_datafile" "$work/seed_zip" "$work/corpus_datafile" "$work/corpus_zip" \
-  "$work/seed_strings" "$work/corpus_strings"
+# Plain texts the seeds are made of.
+mkdir -p "$work/src"
 (
   cd "$work/src"
   printf '<root><item id="1"/><item id="2"/></root>\n' > a.xml
@@ -36,33 +51,72 @@ mkdir -p "$work/src" "$work/seed_datafile" "$work/seed_zip" "$work/corpus_datafi
   printf 'kavlz' > five
   : > empty
 )
-for f in a.xml b.txt zeros.bin; do
-  "$kavlzo" "$work/src/$f" "$work/seed_datafile/$f.kz"
-done
-cp "$work/src/a.xml" "$work/src/five" "$work/src/empty" "$work/seed_datafile/"
-(
-  cd "$work/src"
-  zip -q -0 "$work/seed_zip/stored.zip" a.xml b.txt
-  zip -q -9 "$work/seed_zip/deflated.zip" a.xml b.txt zeros.bin
-  zip -q -0 -P secret "$work/seed_zip/locked_stored.zip" a.xml
-  zip -q -9 -P secret "$work/seed_zip/locked_deflated.zip" b.txt
-  mkdir -p sub && cp a.xml sub/ && zip -q -r "$work/seed_zip/folders.zip" sub
-)
+
+# Plain and compressed data files.
+seed_datafile() {
+  for f in a.xml b.txt zeros.bin; do "$kavlzo" "$work/src/$f" "$1/$f.kz"; done
+  cp "$work/src/a.xml" "$work/src/five" "$work/src/empty" "$1/"
+}
+
+# Stored, deflated and encrypted archives, and one with a folder.
+seed_zip() {
+  (
+    cd "$work/src"
+    zip -q -0 "$1/stored.zip" a.xml b.txt
+    zip -q -9 "$1/deflated.zip" a.xml b.txt zeros.bin
+    zip -q -0 -P secret "$1/locked_stored.zip" a.xml
+    zip -q -9 -P secret "$1/locked_deflated.zip" b.txt
+    mkdir -p sub && cp a.xml sub/ && zip -q -r "$1/folders.zip" sub
+  )
+}
 
 # Strings files: hand-made ones, the one LibreOffice saved, and a shipped one.
-cp "$root"/tests/fuzz/seeds/strings/*.xml "$root/tests/engine/data/fixtures/translator_sheet.xml" "$work/seed_strings/"
-cp "$root/assets/Resources/data/ru/strings.xml" "$work/seed_strings/shipped_ru.xml"
+seed_strings() {
+  cp "$root"/tests/fuzz/seeds/strings/*.xml "$root/tests/engine/data/fixtures/translator_sheet.xml" "$1/"
+  cp "$root/assets/Resources/data/ru/strings.xml" "$1/shipped_ru.xml"
+}
 
-for target in datafile zip strings; do
+# PNGs of a few sizes, with and without transparency, one cut short; a small BMP.
+seed_image() {
+  local svg="$work/src/picture.svg"
+  for size in "1 1" "16 16" "7 3"; do
+    read -r w h <<<"$size"
+    printf '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">
+<rect width="%d" height="%d" fill="#3a7"/><circle cx="%d" cy="%d" r="%d" fill="#f00" fill-opacity="0.5"/></svg>\n' \
+      "$w" "$h" "$w" "$h" "$((w / 2))" "$((h / 2))" "$(((w + 1) / 3))" > "$svg"
+    rsvg-convert -o "$1/picture_${w}x${h}.png" "$svg"
+  done
+  head -c 60 "$1/picture_16x16.png" > "$1/cut_short.png"
+  # 2 x 2, 24 bits per pixel, rows padded to 4 bytes.
+  printf 'BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x10\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' > "$1/two.bmp"
+  printf '\xff\x00\x00\x00\xff\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00' >> "$1/two.bmp"
+}
+
+# Mono and stereo Vorbis at a few rates, one longer than a streaming chunk, one cut short.
+seed_ogg() {
+  sox -q -n -r 8000 -c 1 -C 0 "$1/mono_8k.ogg" synth 0.2 sine 440
+  sox -q -n -r 22050 -c 2 -C 0 "$1/stereo_22k.ogg" synth 1.2 sine 300 sine 500
+  sox -q -n -r 44100 -c 1 -C 0 "$1/silence.ogg" trim 0 0.05
+  head -c 3000 "$1/stereo_22k.ogg" > "$1/cut_short.ogg"
+}
+
+for line in "${targets[@]}"; do
+  read -r name seconds max_len <<<"$line"
+  # Only the targets named on the command line, when some are.
+  if [ "$#" -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  seconds="${KAVRO_FUZZ_SECONDS:-$seconds}"
+  seeds="$work/seed_$name" corpus="$work/corpus_$name"
+  mkdir -p "$seeds" "$corpus"
+  if declare -F "seed_$name" >/dev/null; then "seed_$name" "$seeds"; fi
   dict=()
-  if [ -f "$root/tests/fuzz/$target.dict" ]; then dict=(-dict="$root/tests/fuzz/$target.dict"); fi
-  echo "== fuzz_$target: ${seconds}s"
-  log="$work/fuzz_$target.log"
+  if [ -f "$root/tests/fuzz/$name.dict" ]; then dict=(-dict="$root/tests/fuzz/$name.dict"); fi
+  echo "== fuzz_$name: ${seconds}s"
+  log="$work/fuzz_$name.log"
   # A failing input is kept in the build folder (the work folder goes at exit), and the
   # whole report is shown.
-  if ! "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$dir/fuzz_$target-" -max_len=16384 -print_final_stats=1 "${dict[@]}" \
-    "$work/corpus_$target" "$work/seed_$target" >"$log" 2>&1; then
+  if ! "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/fuzz_$name-" -max_len="$max_len" -print_final_stats=1 "${dict[@]}" \
+    "$corpus" "$seeds" >"$log" 2>&1; then
     cat "$log"
     exit 1
   fi
