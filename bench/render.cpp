@@ -1,6 +1,7 @@
 // Sprites per second through the renderer's batcher (model matrix per sprite, transform
 // and copy into the batch, flushes to the device), against a plain copy of the same
-// vertex and index bytes measured in the same run. Glyphs per second for a screenful of
+// vertex and index bytes measured in the same run, end to end and for the processor's
+// side alone (into the batch, no device draw). Glyphs per second for a screenful of
 // text through KCFont::Print, against the same quads handed to DrawTriangles ready-made.
 #include <benchmark/benchmark.h>
 
@@ -116,6 +117,38 @@ void BM_DrawTrianglesSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTrianglesSprites);
 
+// The processor's side on its own: the same sprites moved and copied into the batch,
+// with a render state whose primitive draws nothing, so the flush hands nothing to the
+// device. The model matrices are made beforehand, one per sprite.
+void BM_BatchSprites(benchmark::State& state) {
+    if (gScene == nullptr) {
+        state.SkipWithError("no drawing device (run under a display, e.g. xvfb-run)");
+        return;
+    }
+    KCRender& render = *gScene->render;
+    const KSRenderState rs((kMeshRenderState & ~KSRenderState::kPrimitiveMask) | (4u << KSRenderState::kPrimitiveShift));
+    std::vector<KS_MATRIX4> matrices(kSpritesPerRound);
+    KS_TRANSFORM3 t;
+    t.hotX = t.hotY = 1.0f;
+    for (int i = 0; i < kSpritesPerRound; ++i) {
+        t.posX = float(i % 500) * 2.0f;
+        t.posY = float(i / 500) * 2.0f;
+        t.rotZ = float(i & 7) * 0.1f;
+        MatrixIdentity(matrices[size_t(i)]);
+        TransformToMatrix(matrices[size_t(i)], t);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kSpritesPerRound; ++i) {
+            render.modelMatrix = matrices[size_t(i)];
+            render.DrawTriangles(gScene->quad, gScene->texture, &rs, 4, gScene->indices, 6);
+        }
+        if (render.PendingVertices() != kSpritesPerRound * 4) state.SkipWithError("the batch was flushed early");
+        render.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kSpritesPerRound);
+}
+BENCHMARK(BM_BatchSprites);
+
 void BM_PlainCopyReference(benchmark::State& state) {
     std::vector<KSVertex> vertices(KCRender::kVertexCapacity);
     std::vector<uint16_t> indices(KCRender::kIndexCapacity);
@@ -224,6 +257,11 @@ int main(int argc, char** argv) {
         std::printf("\nsprites per second through DrawTriangles: %.0f\n", drawn);
         std::printf("sprites per second, plain copy of the bytes: %.0f\n", copied);
         std::printf("ratio (DrawTriangles / plain copy): %.3f\n", drawn / copied);
+    }
+    const double batched = reporter.rates["BM_BatchSprites"];
+    if (batched > 0 && copied > 0) {
+        std::printf("\nsprites per second into the batch, no device draw: %.0f\n", batched);
+        std::printf("ratio (batch alone / plain copy): %.3f\n", batched / copied);
     }
     const double printed = reporter.rates["BM_FontPrintScreen"];
     const double byHand = reporter.rates["BM_FontQuadsByHand"];
