@@ -1,0 +1,41 @@
+#pragma once
+// A picture or sprite-sheet animation placed in a widget tree. It raises no events.
+// Its animation does not play until a bot or game code starts it.
+#include <string>
+
+#include "engine/gui/GuiObject.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace KAV {
+
+class G_ANIMATION;
+
+class KC_GUI_IMAGE : public KC_GUI_OBJECT {
+public:
+    // Id from "ID"; the animation reads the element, then "HOT_SPOT" (when present)
+    // anchors it.
+    explicit KC_GUI_IMAGE(const pugi::xml_node& element);
+    ~KC_GUI_IMAGE() override;
+
+    // A loaded image swaps its texture for the named one; an unloaded one only takes
+    // the name.
+    void SetFile(const std::string& textureName);
+
+    KSGuiPair* Update() override;
+    void Draw() override;
+    KSGuiPair* OnMouseUp() override { return Raised(); }
+    KSGuiPair* OnMouseDown() override { return Raised(); }
+    float GetWidth() override;
+    float GetHeight() override;
+    KSTextureRecord* GetTexture() override;
+    void LoadResources() override;
+    void ReleaseResources() override;
+    void ApplyAlpha(float value) override;
+
+    G_ANIMATION* animation = nullptr;  // owned; on the widget's transform
+};
+
+}  // namespace KAV
