@@ -1,0 +1,213 @@
+#include "engine/data/PlayerManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/data/Player.h"
+#include "engine/platform/Clock.h"
+#include "engine/resources/AtomicSave.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/runtime/TextConvert.h"
+
+namespace KAV {
+
+namespace {
+
+const char* const kFileName = "players.xml";
+
+KCPlayer* MakePlainPlayer() { return new KCPlayer; }
+
+std::string FilePath(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') return folder + kFileName;
+    return folder + "/" + kFileName;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        reason = std::string("it cannot be opened: ") + std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = std::string("it cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        bytes.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time_t(platform::WallClockSeconds());
+    std::tm parts{};
+    char text[32] = "00000000-000000";
+    if (gmtime_r(&now, &parts)) std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+bool PathTaken(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+struct TextWriter : pugi::xml_writer {
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+}  // namespace
+
+KCPlayerManager::KCPlayerManager() : factory_(MakePlainPlayer) {}
+
+KCPlayerManager::~KCPlayerManager() {
+    for (KCPlayer* player : players_) delete player;
+}
+
+void KCPlayerManager::SetPlayerFactory(PlayerFactory factory) { factory_ = factory ? factory : MakePlainPlayer; }
+
+std::string KCPlayerManager::KeepAside(const std::string& path, const std::string& reason) {
+    const std::string base = path + ".broken-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; PathTaken(target) && n < 100; ++n) target = base + "-" + IntToString(n);
+    std::string why = "every name for it is taken";
+    if (!PathTaken(target)) {
+        if (std::rename(path.c_str(), target.c_str()) == 0) {
+            loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
+                        "); the file is kept as " + target + " and a new profile starts.";
+            std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
+            return target;
+        }
+        why = std::strerror(errno);
+    }
+    loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
+                ") nor moved aside (" + why + "); nothing is saved until the next start, so the file stays as it is.";
+    std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
+    return std::string();
+}
+
+bool KCPlayerManager::LoadPlayers(const std::string& folder) {
+    loaded_ = true;
+    const std::string path = FilePath(folder);
+    std::string bytes;
+    std::string reason;
+    const ReadResult read = ReadWholeFile(path, bytes, reason);
+    if (read == ReadResult::Missing) {
+        if (listener) listener->OnPlayersLoaded(this);
+        return false;
+    }
+    pugi::xml_document document;
+    if (read == ReadResult::Read) {
+        const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+        if (!parsed)
+            reason = std::string("it does not parse: ") + parsed.description() + " at byte " +
+                     Int64ToString(int64_t(parsed.offset));
+    }
+    if (!reason.empty()) {
+        // Never overwritten: what can still be saved from it is the user's to take.
+        if (KeepAside(path, reason).empty()) savesRefused_ = true;
+        if (listener) listener->OnPlayersLoaded(this);
+        return false;
+    }
+
+    const pugi::xml_node root = document.document_element();
+    const std::wstring current = Utf8ToWide(root.attribute("current").value());
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        KCPlayer* player = factory_();
+        player->LoadXml(node);
+        if (FindPlayer(player->name)) {
+            std::fprintf(stderr, "[players] %s: a second profile named \"%s\" is left out\n", path.c_str(),
+                         player->GetNameUtf8().c_str());
+        }
+        AppendPlayer(player);
+    }
+    document.reset();
+    if (listener) listener->OnPlayersLoaded(this);
+    if (!current.empty()) SelectPlayer(current);
+    return true;
+}
+
+std::string KCPlayerManager::SavePlayers(const std::string& folder) {
+    const std::string path = FilePath(folder);
+    std::string reason;
+    if (!loaded_) {
+        reason = "the profiles were never loaded, so saving them would lose the stored ones";
+    } else if (savesRefused_) {
+        reason = "the damaged profiles file could not be moved aside, so it is not overwritten";
+    } else if (!KCFileSystem::CreateDirectories(folder)) {
+        reason = "the save folder " + folder + " cannot be made";
+    } else {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("Players");
+        root.append_attribute("current").set_value(currentPlayer ? currentPlayer->GetNameUtf8().c_str() : "");
+        for (const KCPlayer* player : players_) player->SaveXml(root.append_child("player"));
+        TextWriter writer;
+        document.save(writer, "\t", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
+        reason = SaveFileAtomically(path, writer.text.data(), writer.text.size());
+    }
+    if (!reason.empty()) std::fprintf(stderr, "[players] %s not saved: %s\n", path.c_str(), reason.c_str());
+    return reason;
+}
+
+bool KCPlayerManager::SelectPlayer(const std::wstring& name) {
+    KCPlayer* player = FindPlayer(name);
+    if (!player) return false;
+    currentPlayer = player;
+    if (listener) listener->OnCurrentPlayerChanged(this, player);
+    return true;
+}
+
+bool KCPlayerManager::SelectPlayerObject(const KCPlayer* player) { return player && SelectPlayer(player->name); }
+
+KCPlayer* KCPlayerManager::FindPlayer(const std::wstring& name) const {
+    for (KCPlayer* player : players_) {
+        if (player->name == name) return player;
+    }
+    return nullptr;
+}
+
+bool KCPlayerManager::RemovePlayer(const std::wstring& name) {
+    for (auto it = players_.begin(); it != players_.end(); ++it) {
+        if ((*it)->name != name) continue;
+        if (*it == currentPlayer) currentPlayer = nullptr;
+        delete *it;
+        players_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::wstring> KCPlayerManager::GetPlayerNames() const {
+    std::vector<std::wstring> names;
+    names.reserve(players_.size());
+    for (const KCPlayer* player : players_) names.push_back(player->name);
+    return names;
+}
+
+bool KCPlayerManager::AppendPlayer(KCPlayer* player) {
+    if (!player || FindPlayer(player->name)) {
+        delete player;
+        return false;
+    }
+    players_.push_back(player);
+    if (players_.size() == 1) SelectPlayerObject(player);
+    return true;
+}
+
+}  // namespace KAV
