@@ -14,6 +14,24 @@ namespace KAV::test {
 
 GuiFixture* GuiFixture::current_ = nullptr;
 
+namespace {
+
+// Marks the mouse events a test pushes. Parallel tests share one X display, so the real
+// pointer (another test's window appearing under it) must not reach this test's widgets.
+constexpr Uint32 kPushedMouse = 0x4B415631;
+
+int DropRealMouse(void*, SDL_Event* event) {
+    switch (event->type) {
+    case SDL_MOUSEMOTION: return event->motion.which == kPushedMouse;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event->button.which == kPushedMouse;
+    case SDL_MOUSEWHEEL: return 0;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
 void PrintTo(const GuiAnswer& answer, std::ostream* out) {
     static const char* const kWalks[] = {"?", "down", "up", "move"};
     const int walk = answer.walk >= 1 && answer.walk <= 3 ? answer.walk : 0;
@@ -27,6 +45,7 @@ void GuiFixture::SetUp() {
     folder_ = std::make_unique<ResourcesFolder>();
     layers_ = new KCGuiLayers();
     current_ = this;
+    SDL_SetEventFilter(&DropRealMouse, nullptr);
     InstallDelegate(EngineDelegate::OnKeyDown, &GuiFixture::OnDown);
     InstallDelegate(EngineDelegate::OnKeyUp, &GuiFixture::OnUp);
     InstallDelegate(EngineDelegate::OnMouseMove, &GuiFixture::OnMove);
@@ -38,6 +57,7 @@ void GuiFixture::SetUp() {
 
 void GuiFixture::TearDown() {
     ClearDelegates();
+    SDL_SetEventFilter(nullptr, nullptr);
     current_ = nullptr;
     if (gRender != nullptr && gRender->FrameOpen()) gRender->EndFrame();
     if (layers_ != nullptr) layers_->Delete();
@@ -84,6 +104,7 @@ int GuiFixture::Refs(const std::string& name) {
 void GuiFixture::PushMove(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
+    e.motion.which = kPushedMouse;
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
@@ -92,6 +113,7 @@ void GuiFixture::PushMove(int x, int y) {
 void GuiFixture::PushButton(Uint32 type, Uint8 sdlButton) {
     SDL_Event e{};
     e.type = type;
+    e.button.which = kPushedMouse;
     e.button.button = sdlButton;
     SDL_PushEvent(&e);
 }
