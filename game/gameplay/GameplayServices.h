@@ -3,6 +3,7 @@
 // (and by each test) before any gameplay object is made. A later service is one more
 // field here; a field left null means the service is absent and its users do nothing.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -16,10 +17,19 @@ struct gcGameplayServices {
     const KAV::KCFontList* fonts = nullptr;  // the program's fonts, for clue numbers and labels
     // Gameplay resources: key ("ambient", "numbers", ...) -> repository resource name.
     std::map<std::string, std::string> resources{};
+    // The localised text of a string-table key (the table answers the key for a missing one).
+    std::function<std::wstring(const std::string& key)> lookupString{};
+    // Carries out a game command text (a gameplay command, a window open or close).
+    std::function<void(const std::string& command)> routeCommand{};
 };
 
 // The one record.
 gcGameplayServices& GameplayServices();
+
+// The key's localised text; the key itself while no look-up is set.
+std::wstring LookupGameplayString(const std::string& key);
+// Hands the command to the router; dropped while none is set.
+void RouteGameplayCommand(const std::string& command);
 
 // Sets the record for a scope and puts the previous one back at its end (start-up code
 // and tests).
