@@ -414,7 +414,7 @@ TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
 // is its corner, excepted; the spinner's sheet is checked frame by frame).
 TEST_F(Content, FreeStandingPicturesAreNotCutAtTheirEdges) {
   const std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "ear_tile.png", "ear_line.png",
-                                            "cursor.png"};
+                                            "cursor.png", "block5x5.png"};
   pugi::xml_node grid = Root("data/share/main/other screen_loading.xml").child("animation").child("ANIMATION");
   int cols = 1, rows = 1;
   ASSERT_EQ(std::sscanf(grid.attribute("grid").value(), "%d %d", &cols, &rows), 2);

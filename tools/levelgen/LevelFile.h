@@ -1,0 +1,31 @@
+#pragma once
+// The level file the game loads: "settings" (board geometry, bonus count and the board's three
+// sprites) and "gElements" (one cell per picture cell, row-major, type 100 painted or 101
+// empty); and the level grid file of a pack.
+#include "tools/levelgen/BoardFit.h"
+#include "tools/levelgen/LevelSource.h"
+
+#include <string>
+
+namespace levelgen {
+
+// The texture group of the board's pictures.
+constexpr const char* kGameplayImages = "data/share/image/gui";
+
+// The texture of a block picture: blocks of other sizes need pictures of their own.
+std::string BlockTexture(int blockColumns, int blockRows);
+
+std::string LevelXml(const LevelSource& source, const BoardFit& fit);
+
+// "pages.xml" of a pack from a grid file holding one "level" cell: that cell repeated once per
+// level. Empty when the template holds no "<level" ... "</level>" element.
+std::string PagesXml(const std::string& gridTemplate, int levels);
+
+// Why a level cannot ship: clues that do not fit their strip, or a picture that line logic
+// alone does not solve (the picture with its open cells as '?'). Empty when it can.
+std::string CheckLevel(const LevelSource& source);
+
+// Writes beside the target and renames, so a failed run never leaves half a file.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
+
+} // namespace levelgen
