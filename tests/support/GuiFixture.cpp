@@ -101,6 +101,8 @@ int GuiFixture::Refs(const std::string& name) {
     return resource != nullptr ? resource->refCount : -1000;
 }
 
+void GuiFixture::AcceptRealPointer() { SDL_SetEventFilter(nullptr, nullptr); }
+
 void GuiFixture::PushMove(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

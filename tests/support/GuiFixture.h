@@ -66,6 +66,8 @@ protected:
     // One update step as the main loop runs it: gFrameDelta := kFrameDelta, the tree's
     // update walk (its answers kept in updateAnswers_), the keys aged, the events pumped.
     void Step(int count = 1);
+    // Lets the real pointer through as well, for tests that drive the display with xdotool.
+    static void AcceptRealPointer();
     // The walk answers since the last call.
     std::vector<GuiAnswer> TakeAnswers();
 

@@ -3,8 +3,6 @@
 // of its own (no other window may take the keyboard), so tests/scripts/e2e_typing.sh
 // runs it; elsewhere it is skipped.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,11 +15,12 @@
 #include "engine/runtime/Input.h"
 #include "engine/runtime/MessagePump.h"
 #include "support/EngineFixture.h"
-
-extern char** environ;
+#include "support/RunTool.h"
 
 namespace KAV {
 namespace {
+
+using test::RunTool;
 
 struct Press {
     intptr_t code;
@@ -32,17 +31,6 @@ std::vector<Press> gPresses;
 int RecordPress(intptr_t code) {
     gPresses.push_back({code, gInput->typed});
     return 1;
-}
-
-int RunTool(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class RealKeyboard : public test::EngineTest {
