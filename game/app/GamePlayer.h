@@ -1,0 +1,47 @@
+#pragma once
+// The game's player profile: the engine profile plus lives, statistics and whether an
+// in-app purchase was made, all in the same "player" element.
+#include <string>
+
+#include "engine/data/Player.h"
+#include "engine/objects/PropertyMap.h"
+#include "game/app/PlayerHealth.h"
+
+class gcPlayer : public KAV::KCPlayer {
+public:
+    gcPlayer();
+    // The copy's health belongs to the copy.
+    gcPlayer(const gcPlayer& other);
+    gcPlayer& operator=(const gcPlayer& other);
+    ~gcPlayer() override;
+
+    // After the base part: "inapp_bought", then "health" and "statistic". Absent values
+    // read as 0 lives, not refilling, period 0, statistics at their defaults; a negative
+    // count, period or countdown reads as 0. Refill times are 64-bit; old files hold
+    // 32-bit ones, which read the same.
+    void LoadXml(const pugi::xml_node& element) override;
+    void SaveXml(pugi::xml_node element) const override;
+    // After the base part: the health fields and refill times. A failed read leaves the
+    // profile as it was.
+    bool LoadBinary(KAV::KCBinaryStream& stream) override;
+    bool SaveBinary(KAV::KCBinaryStream& stream) const override;
+
+    // The ten statistics at their defaults.
+    void InitStatistic();
+    // value + n, saturating; a companion name + "_max" keeps the highest value. Names not
+    // in the map change nothing. Every set fires the map's change callback.
+    void AddStatistic(const std::string& name, int n);
+    void ResetStatistic(const std::string& name);
+    // value - n, saturating; the "_max" companion is not touched.
+    void SubtractStatistic(const std::string& name, int n);
+
+    KAV::KCPropertyMap statistic;
+    gcPlayerHealth health;
+    bool inAppBought = false;
+
+private:
+    void RaiseMaximum(const std::string& name, int value);
+};
+
+// The player manager's factory for the game's profiles.
+KAV::KCPlayer* MakeGamePlayer();
