@@ -1,0 +1,197 @@
+// Checks of the built level packs: every level file as the board layout and the puzzle read it,
+// its cells the picture of its source, the picture proven by the level tool's solver; every
+// name a pack's files refer to present with its exact case.
+#include "ContentFiles.h"
+#include "MountedResources.h"
+#include "tools/levelgen/LevelSource.h"
+#include "tools/levelgen/LineSolver.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentLevels : public ::testing::Test {
+protected:
+  void SetUp() override {
+    files.Mount();
+    for (const auto& f : content::Manifest()) manifest.insert(f);
+  }
+  void TearDown() override { files.Unmount(); }
+
+  // Pack folders of the built Resources, by name.
+  std::vector<std::string> Packs() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(content::ResourcesDir()))
+      if (e.is_directory()) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("pack", 0) == 0 || n.rfind("tutorial", 0) == 0) out.push_back(n);
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::vector<std::string> LevelFiles(const std::string& pack) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/" + pack))
+      if (e.is_regular_file()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // A texture or file named "GROUP ENTRY" is a built file of exactly that path.
+  void ExpectNamed(const std::string& name, const std::string& where) {
+    const size_t blank = name.find(' ');
+    ASSERT_NE(blank, std::string::npos) << where << ": " << name;
+    EXPECT_TRUE(manifest.count(name.substr(0, blank) + "/" + name.substr(blank + 1))) << where << " names " << name;
+  }
+  void ExpectTexturesNamed(pugi::xml_node node, const std::string& where) {
+    for (const auto& x : node.select_nodes(".//*[@TEXTURE or @FONT or @FONT_TEXTURE]"))
+      for (const char* a : {"TEXTURE", "FONT", "FONT_TEXTURE"})
+        if (pugi::xml_attribute attr = x.node().attribute(a)) ExpectNamed(attr.value(), where);
+  }
+
+  content::MountedResources files;
+  std::set<std::string> manifest;
+};
+
+TEST_F(ContentLevels, PacksAreThereWithZeroPaddedLevelsAndOnlyTheirOwnFolders) {
+  const auto packs = Packs();
+  int normal = 0, tutorial = 0, levels = 0;
+  for (const auto& pack : packs) {
+    EXPECT_EQ(pack.find('.'), std::string::npos) << pack;
+    (pack.rfind("tutorial", 0) == 0 ? tutorial : normal) += 1;
+    std::set<std::string> folders;
+    for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/" + pack))
+      if (e.is_directory()) folders.insert(e.path().filename().string());
+    EXPECT_EQ(folders, (std::set<std::string>{"image", "main"})) << pack;
+    const auto names = LevelFiles(pack);
+    for (size_t i = 0; i < names.size(); ++i) {
+      char want[32];
+      std::snprintf(want, sizeof want, "%02zu.xml", i + 1);
+      EXPECT_EQ(names[i], want) << pack;
+    }
+    levels += static_cast<int>(names.size());
+    if (pack.rfind("pack", 0) == 0) {
+      EXPECT_EQ(names.size(), 16u) << pack;
+    } else {
+      EXPECT_GE(names.size(), 3u) << pack;
+    }
+  }
+  EXPECT_GE(tutorial, 1);
+  EXPECT_GE(normal, 1);
+}
+
+TEST_F(ContentLevels, EveryLevelIsItsSourcesPictureAndLineLogicSolvesIt) {
+  for (const auto& pack : Packs()) {
+    for (const auto& file : LevelFiles(pack)) {
+      const std::string where = pack + "/" + file;
+      pugi::xml_document* doc = files.Xml(pack + " " + file);
+      ASSERT_NE(doc, nullptr) << where;
+      pugi::xml_node root = doc->document_element();
+      pugi::xml_node settings = root.child("settings");
+      ASSERT_TRUE(settings) << where;
+      for (const char* a : {"elSize", "grid", "block", "shiftBlock", "position", "bonuses"})
+        EXPECT_TRUE(settings.attribute(a)) << where << " lacks " << a;
+      for (const char* c : {"block", "selection_yes", "selection_no"}) {
+        ASSERT_TRUE(settings.child(c)) << where << " lacks " << c;
+        ExpectNamed(settings.child(c).attribute("TEXTURE").value(), where);
+      }
+      int columns = 0, rows = 0;
+      ASSERT_EQ(std::sscanf(settings.attribute("grid").value(), "%d %d", &columns, &rows), 2) << where;
+      ASSERT_TRUE(columns >= 1 && columns <= 30 && rows >= 1 && rows <= 30) << where;
+      std::vector<bool> picture;
+      for (pugi::xml_node e : root.child("gElements").children()) {
+        const std::string type = e.attribute("type").value();
+        EXPECT_TRUE(type == "100" || type == "101") << where << ": type " << type;
+        picture.push_back(type == "100");
+      }
+      ASSERT_EQ(picture.size(), static_cast<size_t>(columns) * rows) << where;
+
+      // The source the level was made from.
+      const std::string stem = file.substr(0, file.find('.'));
+      std::ifstream in(std::string(KAVRO_SOURCE_DIR) + "/assets/levels/" + pack + "/" + stem + ".txt");
+      ASSERT_TRUE(in) << where << " has no source";
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      auto source = levelgen::ParseLevelSource(text.str(), where, &error);
+      ASSERT_TRUE(source) << error;
+      EXPECT_EQ(source->columns, columns) << where;
+      EXPECT_EQ(source->rows, rows) << where;
+      EXPECT_EQ(levelgen::RowClues(picture, columns, rows), levelgen::RowClues(source->picture, columns, rows)) << where;
+      EXPECT_EQ(levelgen::ColumnClues(picture, columns, rows), levelgen::ColumnClues(source->picture, columns, rows))
+          << where;
+      const auto board = levelgen::SolveBoard(levelgen::RowClues(picture, columns, rows),
+                                              levelgen::ColumnClues(picture, columns, rows));
+      EXPECT_TRUE(board.Solved()) << where << " is not solvable by line logic alone";
+    }
+  }
+}
+
+TEST_F(ContentLevels, GridsHoldOneCellPerLevelAndPackCardsNameWhatExists) {
+  std::set<std::string> keys;
+  {
+    std::ifstream in(content::ResourcesDir() + "/data/en/strings.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.str().c_str()));
+    for (const auto& x : doc.select_nodes("//*[local-name()='Row']"))
+      keys.insert(x.node().first_child().first_child().child_value());
+  }
+  for (const auto& pack : Packs()) {
+    pugi::xml_document* pages = files.Xml(pack + "/main pages.xml");
+    ASSERT_NE(pages, nullptr) << pack;
+    const auto cells = pages->document_element().children();
+    EXPECT_EQ(static_cast<size_t>(std::distance(cells.begin(), cells.end())), LevelFiles(pack).size()) << pack;
+    ExpectTexturesNamed(pages->document_element(), pack + "/main/pages.xml");
+
+    pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+    ASSERT_NE(card, nullptr) << pack;
+    pugi::xml_node root = card->document_element();
+    ExpectTexturesNamed(root, pack + "/main/pack.xml");
+    std::map<std::string, std::string> props;
+    for (pugi::xml_node p : root.child("property").children("param"))
+      props[p.attribute("key").value()] = p.attribute("value").value();
+    // The folder name is the pack's name: a "name" here would rename the pack.
+    EXPECT_EQ(props.count("name"), 0u) << pack;
+    for (const char* k : {"is_open", "is_lock", "price", "condition_to_pass", "background"})
+      EXPECT_TRUE(props.count(k)) << pack << " lacks " << k;
+    ExpectNamed(props["background"], pack + "/main/pack.xml");
+    for (const auto& x : root.select_nodes(".//WLABEL[@TEXT!='']"))
+      EXPECT_TRUE(keys.count(x.node().attribute("TEXT").value())) << pack << ": " << x.node().attribute("TEXT").value();
+  }
+}
+
+TEST_F(ContentLevels, TheFirstPackIsOpenAndLaterOnesOpenWithMoreStars) {
+  int previous = -1;
+  bool first = true;
+  for (const auto& pack : Packs()) {
+    if (pack.rfind("pack", 0) != 0) continue;
+    pugi::xml_node root = files.Xml(pack + "/main pack.xml")->document_element();
+    std::map<std::string, std::string> props;
+    for (pugi::xml_node p : root.child("property").children("param"))
+      props[p.attribute("key").value()] = p.attribute("value").value();
+    const int need = std::stoi(props["condition_to_pass"]);
+    if (first) {
+      EXPECT_EQ(props["is_open"], "true") << pack;
+      first = false;
+    } else {
+      EXPECT_EQ(props["is_open"], "false") << pack;
+      EXPECT_GT(need, previous) << pack;
+    }
+    EXPECT_EQ(props["is_lock"], "false") << pack;
+    previous = need;
+  }
+}
+
+} // namespace
