@@ -177,7 +177,9 @@ TEST_F(ContentLevels, TheFirstPackIsOpenAndLaterOnesOpenWithMoreStars) {
   bool first = true;
   for (const auto& pack : Packs()) {
     if (pack.rfind("pack", 0) != 0) continue;
-    pugi::xml_node root = files.Xml(pack + "/main pack.xml")->document_element();
+    pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+    ASSERT_NE(card, nullptr) << pack;
+    pugi::xml_node root = card->document_element();
     std::map<std::string, std::string> props;
     for (pugi::xml_node p : root.child("property").children("param"))
       props[p.attribute("key").value()] = p.attribute("value").value();
