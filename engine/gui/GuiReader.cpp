@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <initializer_list>
@@ -13,10 +14,16 @@
 #include "engine/gui/CheckBoxIos.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiObject.h"
+#include "engine/gui/Image.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/LineBox.h"
+#include "engine/gui/ListBox.h"
+#include "engine/gui/PageNumber.h"
 #include "engine/gui/Panel.h"
 #include "engine/gui/Panel9.h"
+#include "engine/gui/ProgressBar.h"
+#include "engine/gui/SimpleSlider.h"
+#include "engine/gui/Slider13.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "engine/runtime/Records.h"
@@ -58,6 +65,17 @@ int Int(const pugi::xml_node& element, const char* attribute) { return ReadInt(T
 unsigned UInt(const pugi::xml_node& element, const char* attribute) {
     unsigned value = 0;
     return TryParseUInt(Text(element, attribute), value) ? value : 0u;
+}
+
+float Float(const pugi::xml_node& element, const char* attribute, float fallback) {
+    return Has(element, attribute) ? ReadFloat(Text(element, attribute)) : fallback;
+}
+
+// Two floats, or (0, 0) for fewer.
+KS_VECTOR2 TwoFloats(const pugi::xml_node& element, const char* attribute) {
+    KS_VECTOR2 point;
+    ParseVector2(Text(element, attribute), point);
+    return point;
 }
 
 // Two ints, or (0, 0) for fewer.
@@ -196,6 +214,64 @@ void ReadLineBoxAfter(KC_GUI_LINEBOX* box, const pugi::xml_node& e) {
     }
 }
 
+KC_GUI_OBJECT* ReadImage(const pugi::xml_node& e) {
+    if (!Requires(e, {"ID"})) return nullptr;
+    return new KC_GUI_IMAGE(e);
+}
+
+KC_GUI_OBJECT* ReadProgressBar(const pugi::xml_node& e) {
+    auto* bar = new KC_GUI_PROGRESS_BAR();
+    if (!bar->ReadXml(e)) {
+        delete bar;
+        Report(e, "lacks \"ID\"");
+        return nullptr;
+    }
+    return bar;
+}
+
+KC_GUI_OBJECT* ReadSimpleSlider(const pugi::xml_node& e) {
+    if (!Requires(e, {"PROGRESS", "RUNNER", "ID"})) return nullptr;
+    return new KC_GUI_SIMPLE_SLIDER(Int(e, "ID"), Text(e, "PROGRESS"), Text(e, "RUNNER"));
+}
+
+KC_GUI_OBJECT* ReadPageNumber(const pugi::xml_node& e) {
+    if (!Requires(e, {"ID"})) return nullptr;
+    return new KCGUI_PageNumber(e);
+}
+
+KC_GUI_OBJECT* ReadSlider(const pugi::xml_node& e) {
+    if (!Requires(e, {"ID", "TEXTURE", "START", "END"})) return nullptr;
+    const KS_VECTOR2 start = TwoFloats(e, "START");
+    const KS_VECTOR2 end = TwoFloats(e, "END");
+    return new KC_GUI_SLIDER13(Int(e, "ID"), Text(e, "TEXTURE"), Float(e, "RADIUS", 20.0f),
+                               Float(e, "BTN_DISTANCE", 1.5f), Float(e, "MIN", 0.0f), Float(e, "MAX", 100.0f),
+                               Float(e, "STEP", 5.0f), Float(e, "VALUE", 0.0f), start.x, start.y, end.x, end.y);
+}
+
+KC_GUI_OBJECT* ReadListBox(const pugi::xml_node& e) {
+    const float buttonDistance = Float(e, "SLIDER_BTN_DIST", 1.5f);
+    if (!Requires(e, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT", "FONT_TEXTURE"}))
+        return nullptr;
+    return new KC_GUI_LISTBOX(Int(e, "ID"), Text(e, "LIST_TEXTURE"), Text(e, "PANEL_TEXTURE"),
+                              Text(e, "SLIDER12_TEXTURE"), Text(e, "FONT_TEXTURE"), Text(e, "FONT"), buttonDistance);
+}
+
+// What the list box reads after the common part (its size is known by then).
+void ReadListBoxAfter(KC_GUI_LISTBOX* list, const pugi::xml_node& e) {
+    for (pugi::xml_node item = Child(e, "ITEMS").first_child(); item; item = item.next_sibling()) {
+        if (item.type() == pugi::node_element) list->AddLine(item.child_value());
+    }
+    // 0 rows would make rows of no height: one row at least.
+    if (Has(e, "VISIBLE_COUNT")) list->SetVisibleRows(int(std::min(UInt(e, "VISIBLE_COUNT"), 99999u)));
+    if (Has(e, "LEFT_MARGIN")) list->leftMargin = Int(e, "LEFT_MARGIN");
+    if (Has(e, "UPPER_MARGIN")) list->upperMargin = Int(e, "UPPER_MARGIN");
+    if (Has(e, "FONT_COLOR")) list->SetTextColour(GuiArgb(e.attribute("FONT_COLOR").value()));
+    if (Has(e, "FONT_SELECTED_COLOR")) list->selectedTextColour = GuiArgb(e.attribute("FONT_SELECTED_COLOR").value());
+    if (Has(e, "ROW_TEXTURE") && Has(e, "DRAW_COUNT")) list->SetRows(Text(e, "ROW_TEXTURE"), Int(e, "DRAW_COUNT"));
+    if (Has(e, "MAX_ROW")) list->maximumRows = UInt(e, "MAX_ROW");
+    // "SLIDER_DISTANCE" is read by no setting: the list box draws no slider.
+}
+
 using Reader = KC_GUI_OBJECT* (*)(const pugi::xml_node&);
 
 struct ElementEntry {
@@ -205,7 +281,9 @@ struct ElementEntry {
 
 const ElementEntry kElements[] = {
     {"WLABEL", ReadLabel},     {"BUTTON5", ReadButton},   {"PANEL", ReadPanel},       {"PANEL9", ReadPanel9},
-    {"CHECKBOX", ReadCheckBox}, {"CHECKBOX_IOS", ReadSwitch}, {"LINEBOX", ReadLineBox},
+    {"CHECKBOX", ReadCheckBox}, {"CHECKBOX_IOS", ReadSwitch}, {"LINEBOX", ReadLineBox}, {"IMAGE", ReadImage},
+    {"LISTBOX", ReadListBox}, {"PROGRESS_BAR", ReadProgressBar}, {"SLIDER13", ReadSlider},
+    {"SIMPLESLIDER", ReadSimpleSlider}, {"PAGE_NUMBER", ReadPageNumber},
 };
 
 }  // namespace
@@ -257,6 +335,14 @@ KC_GUI_OBJECT* CreateGuiObject(const pugi::xml_node& element) {
             break;
         }
         case GK_LINEBOX: ReadLineBoxAfter(static_cast<KC_GUI_LINEBOX*>(widget), element); break;
+        case GK_LISTBOX: ReadListBoxAfter(static_cast<KC_GUI_LISTBOX*>(widget), element); break;
+        case GK_SLIDER13: {
+            const std::string changed = ScriptName(element, "VALUE_CHANGED");
+            auto* slider = static_cast<KC_GUI_SLIDER13*>(widget);
+            if (!changed.empty())
+                KC_GUI_OBJECT::ReplaceCallback(slider->valueChangedCallback, NamedCallback(changed, slider));
+            break;
+        }
         default: break;
     }
     return widget;

@@ -16,10 +16,17 @@
 #include "engine/gui/Button5.h"
 #include "engine/gui/CheckBox.h"
 #include "engine/gui/GuiLayers.h"
+#include "engine/gui/Image.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/LineBox.h"
+#include "engine/gui/ListBox.h"
+#include "engine/gui/PageNumber.h"
 #include "engine/gui/Panel.h"
 #include "engine/gui/Panel9.h"
+#include "engine/gui/ProgressBar.h"
+#include "engine/gui/SimpleSlider.h"
+#include "engine/gui/Slider13.h"
+#include "engine/render/Animation.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "tests/engine/gui/GlyphFont.h"
@@ -74,6 +81,19 @@ const std::vector<Element>& Elements() {
         {"CHECKBOX", GK_CHECKBOX5, {{"ID", "7"}, {"TEXTURE", "c.png"}}},
         {"CHECKBOX_IOS", GK_CHECKBOX_IOS, {{"ID", "7"}, {"TX_PANEL", "t.png"}, {"TX_BTN", "k.png"}}},
         {"LINEBOX", GK_LINEBOX, {{"ID", "7"}, {"TEXTURE", "b.png"}, {"FONT", "f.xml"}, {"FONT_TEXTURE", "f.png"}}},
+        {"IMAGE", GK_IMAGE, {{"ID", "7"}}},
+        {"LISTBOX",
+         GK_LISTBOX,
+         {{"ID", "7"},
+          {"LIST_TEXTURE", "l.png"},
+          {"PANEL_TEXTURE", "p.png"},
+          {"SLIDER12_TEXTURE", "s.png"},
+          {"FONT", "f.xml"},
+          {"FONT_TEXTURE", "f.png"}}},
+        {"PROGRESS_BAR", GK_PROGRESS_BAR, {{"ID", "7"}}},
+        {"SLIDER13", GK_SLIDER13, {{"ID", "7"}, {"TEXTURE", "s.png"}, {"START", "0 0"}, {"END", "100 0"}}},
+        {"SIMPLESLIDER", GK_PLAIN, {{"PROGRESS", "t.png"}, {"RUNNER", "r.png"}, {"ID", "7"}}},
+        {"PAGE_NUMBER", GK_PLAIN, {{"ID", "7"}}},
     };
     return elements;
 }
@@ -94,6 +114,12 @@ TEST_F(GuiReaderTest, EachElementWithItsRequiredAttributesBuildsItsWidget) {
         ASSERT_NE(widget, nullptr) << element.name;
         EXPECT_EQ(widget->kind, element.kind) << element.name;
         EXPECT_EQ(widget->Id(), 7) << element.name;
+        if (std::string(element.name) == "SIMPLESLIDER") {
+            EXPECT_NE(As<KC_GUI_SIMPLE_SLIDER>(widget), nullptr);
+        }
+        if (std::string(element.name) == "PAGE_NUMBER") {
+            EXPECT_NE(As<KCGUI_PageNumber>(widget), nullptr);
+        }
         EXPECT_EQ(report, "") << element.name;
     }
 }
@@ -207,11 +233,103 @@ TEST_F(GuiReaderTest, LabelAttributes) {
     EXPECT_EQ(f->font.color, 0xFF203040u);
 }
 
-TEST_F(GuiReaderTest, FontColourIsHexOnLabelsAndFourDecimalsOnLineBoxes) {
+constexpr const char* kList = "<LISTBOX ID='3' LIST_TEXTURE='l.png' PANEL_TEXTURE='p.png' SLIDER12_TEXTURE='s.png'"
+                              " FONT='f.xml' FONT_TEXTURE='f.png' ";
+
+TEST_F(GuiReaderTest, FontColourIsHexOnLabelsAndFourDecimalsOnLineAndListBoxes) {
     auto label = Read("<WLABEL ID='1' FONT='f.xml' FONT_TEXTURE='f.png' FONT_COLOR='FF203040'/>");
     auto box = Read("<LINEBOX ID='2' TEXTURE='b.png' FONT='f.xml' FONT_TEXTURE='f.png' FONT_COLOR='255 32 48 64'/>");
+    auto list = Read(std::string(kList) + "FONT_COLOR='255 32 48 64'/>");
+    auto selected = Read(std::string(kList) + "FONT_COLOR='255 32 48 64' FONT_SELECTED_COLOR='255 1 2 3'/>");
     EXPECT_EQ(As<KC_GUI_WLABEL>(label)->font.color, 0xFF203040u);
     EXPECT_EQ(As<KC_GUI_LINEBOX>(box)->textColor, 0xFF203040u);
+    EXPECT_EQ(As<KC_GUI_LISTBOX>(list)->textColour, 0xFF203040u);
+    EXPECT_EQ(As<KC_GUI_LISTBOX>(list)->selectedTextColour, 0xFF203040u);
+    EXPECT_EQ(As<KC_GUI_LISTBOX>(selected)->textColour, 0xFF203040u);
+    EXPECT_EQ(As<KC_GUI_LISTBOX>(selected)->selectedTextColour, 0xFF010203u);
+}
+
+TEST_F(GuiReaderTest, ListBoxAttributes) {
+    auto plain = Read(std::string(kList) + "/>");
+    auto* p = As<KC_GUI_LISTBOX>(plain);
+    EXPECT_EQ(p->sliderButtonDistance, 1.5f);
+    EXPECT_EQ(p->selectionTextureName, "l.png");
+    EXPECT_EQ(p->panelTextureName, "p.png");
+    EXPECT_EQ(p->sliderTextureName, "s.png");
+    EXPECT_EQ(p->fontName, "f.xml");
+    EXPECT_EQ(p->fontTextureName, "f.png");
+    EXPECT_EQ(p->rowTextureName, "");
+
+    auto full = Read(std::string(kList) +
+                     "SLIDER_BTN_DIST='2.5' VISIBLE_COUNT='4' LEFT_MARGIN='6' UPPER_MARGIN='x' MAX_ROW='2'"
+                     " ROW_TEXTURE='row.png' DRAW_COUNT='2' SLIDER_DISTANCE='9'>"
+                     "<ITEMS><I>one</I><I>\xD0\xB4\xD0\xB2\xD0\xB0</I><I>three</I></ITEMS></LISTBOX>");
+    auto* f = As<KC_GUI_LISTBOX>(full);
+    EXPECT_EQ(f->sliderButtonDistance, 2.5f);
+    EXPECT_EQ(f->lines, (std::vector<std::wstring>{L"one", L"два", L"three"}));  // added before MAX_ROW
+    EXPECT_EQ(f->maximumRows, 2u);
+    EXPECT_EQ(f->leftMargin, 6);
+    EXPECT_EQ(f->upperMargin, 0);
+    EXPECT_EQ(f->rowTextureName, "row.png");
+
+    const struct {
+        const char* attributes;
+        const char* rowTexture;
+        int visibleRows;
+    } cases[] = {
+        {"ROW_TEXTURE='row.png'", "", 3},  // without DRAW_COUNT: no row picture
+        {"DRAW_COUNT='2'", "", 3},
+        {"VISIBLE_COUNT='0'", "", 1},  // no rows of no height
+        {"VISIBLE_COUNT='5'", "", 5},
+    };
+    for (const auto& c : cases) {
+        auto widget = Read(std::string(kList) + c.attributes + "/>");
+        EXPECT_EQ(As<KC_GUI_LISTBOX>(widget)->rowTextureName, c.rowTexture) << c.attributes;
+        EXPECT_EQ(As<KC_GUI_LISTBOX>(widget)->visibleRows, c.visibleRows) << c.attributes;
+        EXPECT_GE(As<KC_GUI_LISTBOX>(widget)->rowHeight, 1) << c.attributes;
+    }
+}
+
+TEST_F(GuiReaderTest, HotSpotIsANumberOnLabelsAndANameOnImages) {
+    const struct {
+        const char* text;
+        int label, image;
+    } cases[] = {{"4", HS_MID, HS_MID}, {"0", HS_UL, HS_MID}, {"HS_UL", 0, HS_UL}, {"HS_MID", 0, HS_MID},
+                 {"hs_ul", 0, HS_MID}};
+    for (const auto& c : cases) {
+        auto label = Read(std::string("<WLABEL ID='1' FONT='f' FONT_TEXTURE='t' HOT_SPOT='") + c.text + "'/>");
+        auto image = Read(std::string("<IMAGE ID='2' TEXTURE='i.png' HOT_SPOT='") + c.text + "'/>");
+        EXPECT_EQ(As<KC_GUI_WLABEL>(label)->font.alignment, c.label) << c.text;
+        EXPECT_EQ(As<KC_GUI_IMAGE>(image)->animation->hotSpot, c.image) << c.text;
+    }
+}
+
+TEST_F(GuiReaderTest, SliderDefaultsAndItsValueChangedScript) {
+    auto plain = Read("<SLIDER13 ID='4' TEXTURE='s.png' START='100 200' END='300 200'/>");
+    auto* p = As<KC_GUI_SLIDER13>(plain);
+    EXPECT_EQ(p->textureName, "s.png");
+    EXPECT_EQ(p->radius, 20.0f);
+    EXPECT_EQ(p->buttonDistance, 1.5f);
+    EXPECT_EQ(p->minimum, 0.0f);
+    EXPECT_EQ(p->maximum, 100.0f);
+    EXPECT_EQ(p->step, 5.0f);
+    EXPECT_EQ(p->value, 0.0f);
+    EXPECT_EQ(p->valueChangedCallback, nullptr);
+
+    auto full = Read("<SLIDER13 ID='4' TEXTURE='s.png' START='100 200' END='300 200' RADIUS='12' BTN_DISTANCE='2'"
+                     " MIN='10' MAX='50' STEP='10' VALUE='30'><SCRIPTS><S EVENT='GRAB'>no</S>"
+                     "<S EVENT='VALUE_CHANGED'>onVolume</S></SCRIPTS></SLIDER13>");
+    auto* f = As<KC_GUI_SLIDER13>(full);
+    EXPECT_EQ(f->radius, 12.0f);
+    EXPECT_EQ(f->buttonDistance, 2.0f);
+    EXPECT_EQ(f->minimum, 10.0f);
+    EXPECT_EQ(f->maximum, 50.0f);
+    EXPECT_EQ(f->step, 10.0f);
+    EXPECT_EQ(f->value, 30.0f);
+    ASSERT_NE(f->valueChangedCallback, nullptr);
+    EXPECT_EQ(f->valueChangedCallback->name, "onVolume");
+    EXPECT_EQ(f->valueChangedCallback->user, reinterpret_cast<uintptr_t>(f));
+    EXPECT_EQ(f->valueChangedCallback->function, nullptr);
 }
 
 TEST_F(GuiReaderTest, LineBoxLimitsOfZeroMeanNone) {
@@ -421,6 +539,20 @@ TEST_F(GuiReaderTest, FillingAContainerReplacesItsTreeAndBuildsTheDepthLists) {
     }
     EXPECT_EQ(depths, (std::vector<std::vector<int>>{{1, 5}, {2, 3}, {4}}));
     EXPECT_EQ(layers.root->children[0]->transform->parent, layers.root->transform);
+}
+
+TEST_F(GuiReaderTest, WithinADepthImagesAreGroupedApartFromTheRest) {
+    KCGuiLayers layers;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<GUI><IMAGE ID='1' TEXTURE='a.png'/><BUTTON5 ID='2' TEXTURE='b.png'/>"
+                                     "<IMAGE ID='3' TEXTURE='c.png'/><WLABEL ID='4' FONT='f' FONT_TEXTURE='t'/>"
+                                     "</GUI>"));
+    FillGuiLayers(&layers, document.first_child());
+    EXPECT_EQ(ChildIds(*layers.root), (std::vector<int>{1, 2, 3, 4}));  // the tree keeps the document order
+    ASSERT_EQ(layers.depthLists.size(), 1u);
+    std::vector<int> drawn;
+    for (const KC_GUI_OBJECT* widget : layers.depthLists[0]) drawn.push_back(widget->Id());
+    EXPECT_EQ(drawn, (std::vector<int>{1, 3, 2, 4}));
 }
 
 TEST_F(GuiReaderTest, LabelsShowTheTextsOfTheirKeys) {
