@@ -20,6 +20,7 @@ targets=(
   "strings  20 16384"
   "image    20 16384"
   "ogg      20 32768"
+  "players  20 16384"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -74,6 +75,14 @@ seed_zip() {
 seed_strings() {
   cp "$root"/tests/fuzz/seeds/strings/*.xml "$root/tests/engine/data/fixtures/translator_sheet.xml" "$1/"
   cp "$root/assets/Resources/data/ru/strings.xml" "$1/shipped_ru.xml"
+}
+
+# Profiles as the game saves them, the template player inside a profiles file, and the
+# binary form made by the profiles' tests.
+seed_players() {
+  cp "$root/tests/game/app/fixtures/players.xml" "$1/two_profiles.xml"
+  { printf '<Players current="">'; sed '1,/^<player/{/^<player/!d}' "$root/assets/Resources/data/share/main/other/player.xml"; printf '</Players>'; } > "$1/template.xml"
+  printf '\001\000\000\000p\000\000\000?\000\000\000?\001\001\001\000\000\000\004\000\000\000life\005\000\000\000' > "$1/binary"
 }
 
 # PNGs of a few sizes, with and without transparency, one cut short; a small BMP.
