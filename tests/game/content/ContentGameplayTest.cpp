@@ -1,0 +1,240 @@
+// Checks of the level scene's shipped resources as the game reads them: the clue panels, the
+// board's surroundings and the level effects, through the gameplay readers with the shipped
+// fonts and pictures, laid out on a shipped level's board.
+#include "ContentFiles.h"
+#include "MountedResources.h"
+#include "engine/objects/PropertyMap.h"
+#include "engine/render/Animation.h"
+#include "engine/render/FontList.h"
+#include "engine/render/FontStyle.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Render.h"
+#include "engine/resources/Repository.h"
+#include "engine/runtime/TextConvert.h"
+#include "engine/runtime/TextForms.h"
+#include "game/gameplay/Ambient.h"
+#include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/BonusEffect.h"
+#include "game/gameplay/CluePanel.h"
+#include "game/gameplay/GameplayServices.h"
+#include "support/RenderFixture.h"
+#include "tools/levelgen/BoardFit.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The parts of the level scene whose resources ship with the board (the in-level controls
+// come with their own screens).
+const char* const kBoardParts[] = {"settings", "numbers", "ambient", "effects"};
+
+class ContentGameplay : public KAV::test::RenderFixture {
+protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    files.Mount();
+    ASSERT_TRUE(fonts.LoadXml("data/share/font fonts.xml"));
+    gcGameplayServices services;
+    services.fonts = &fonts;
+    pugi::xml_document* settings = files.Xml("data/share/main/other gameplay.xml");
+    ASSERT_NE(settings, nullptr);
+    for (pugi::xml_node param : settings->document_element().children("param"))
+      services.resources[param.attribute("key").value()] = param.attribute("value").value();
+    // Texts as the English table holds them; a key it lacks reads back marked.
+    if (pugi::xml_document* strings = files.Xml("data/en strings.xml"))
+      for (const auto& row : strings->select_nodes("//*[local-name()='Row']")) {
+        const auto data = row.node().select_nodes(".//*[local-name()='Data']");
+        if (data.size() >= 2) texts[data[0].node().child_value()] = data[1].node().child_value();
+      }
+    services.lookupString = [this](const std::string& key) {
+      const auto it = texts.find(key);
+      return it == texts.end() ? L"<missing " + KAV::Utf8ToWide(key) + L">" : KAV::Utf8ToWide(it->second);
+    };
+    scope = std::make_unique<gcGameplayServicesScope>(services);
+  }
+  void TearDown() override {
+    scope.reset();
+    fonts.ReleaseTextures();
+    files.Unmount();
+    RenderFixture::TearDown();
+  }
+
+  // The root of a gameplay resource, found the way the game finds it.
+  pugi::xml_node Part(const std::string& key) {
+    const std::string& name = GameplayServices().resources[key];
+    pugi::xml_document* doc = files.Xml(name);
+    EXPECT_NE(doc, nullptr) << "gameplay." << key << " names \"" << name << "\"";
+    return doc != nullptr ? doc->document_element() : pugi::xml_node();
+  }
+  // The board of a shipped level, read by the board layout.
+  void LoadBoard(gcBoardLayout& layout, const std::string& level) {
+    pugi::xml_document* doc = files.Xml(level);
+    ASSERT_NE(doc, nullptr) << level;
+    ASSERT_TRUE(layout.Load(doc->document_element().child("settings"))) << layout.loadError;
+  }
+  void ExpectRealTexture(const KAV::G_SPRITE& sprite, const std::string& what) {
+    EXPECT_FALSE(sprite.textureName.empty()) << what;
+    EXPECT_TRUE(sprite.HasRealTexture()) << what << " (\"" << sprite.textureName << "\") has no picture";
+  }
+
+  content::MountedResources files;
+  KAV::KCFontList fonts;
+  std::map<std::string, std::string> texts;
+  std::unique_ptr<gcGameplayServicesScope> scope;
+};
+
+TEST_F(ContentGameplay, EveryBoardPartIsNamedAndShipped) {
+  for (const char* key : kBoardParts) {
+    SCOPED_TRACE(key);
+    ASSERT_FALSE(GameplayServices().resources[key].empty());
+    EXPECT_TRUE(Part(key));
+  }
+}
+
+// The level tool leaves room for each clue at the panels' intervals: other intervals would
+// run the numbers off their strips or into each other.
+TEST_F(ContentGameplay, CluePanelsLoadWithTheClueFontTheirCrossAndTheToolsIntervals) {
+  const pugi::xml_node root = Part("numbers");
+  struct Case {
+    const char* element;
+    int side;
+    int interval;
+  };
+  for (const Case& c : {Case{"numbersLeft", gcCluePanel::LEFT, levelgen::kClueStepLeft},
+                        Case{"numbersUp", gcCluePanel::TOP, levelgen::kClueStepTop}}) {
+    SCOPED_TRACE(c.element);
+    gcCluePanel panel(c.side);
+    ASSERT_TRUE(panel.Load(root.child(c.element), -2, 30, 10, 5));
+    EXPECT_EQ(panel.interval, c.interval);
+    panel.FindFont();
+    ASSERT_NE(panel.font, nullptr) << "no font \"" << panel.fontName << "\"";
+    EXPECT_GT(panel.font->LineWidth(L"0123456789"), 0u);
+    EXPECT_NE(panel.numberColor.GetARGB(), panel.crossColor.GetARGB()) << "a crossed clue would look open";
+    // The nearest number stands clear of the board, inside the tool's margin plus one clue.
+    const float across = c.side == gcCluePanel::LEFT ? panel.firstShift.x : panel.firstShift.y;
+    EXPECT_GT(across, float(c.interval) / 2);
+    EXPECT_LE(across, float(levelgen::kClueMargin + c.interval));
+    panel.crossAnimation.AcquireTexture();
+    ExpectRealTexture(panel.crossAnimation, "the cross");
+    EXPECT_GT(panel.crossAnimation.frameCount, 1);
+    EXPECT_LE(panel.crossAnimation.width, float(c.interval + 4)) << "the cross covers the neighbouring clue";
+    panel.ReleaseResources();
+  }
+}
+
+TEST_F(ContentGameplay, SurroundingsLoadAroundEveryBoardSizeAndKeepTheirPictures) {
+  // The smallest and the largest board of the first two packs and the tutorial.
+  for (const char* level : {"tutorial01 01.xml", "pack01 01.xml", "pack02 16.xml"}) {
+    SCOPED_TRACE(level);
+    gcBoardLayout layout;
+    LoadBoard(layout, level);
+    gcAmbient ambient(&layout);
+    ASSERT_TRUE(ambient.Load());
+    ASSERT_NE(ambient.moneyStyle.font, nullptr) << "no font \"" << ambient.moneyStyle.fontName << "\"";
+    ambient.LoadResources();
+
+    const char* pieces[] = {"ul", "up", "ur", "rt", "dr", "dn", "dl", "lt"};
+    for (int i = 0; i < 8; ++i) ExpectRealTexture(*ambient.border.frame.Piece(i), std::string("frame ") + pieces[i]);
+    // The frame is drawn over the cells: a middle piece would hide them.
+    EXPECT_FALSE(ambient.border.frame.Piece(8)->HasRealTexture());
+    EXPECT_GE(ambient.border.frame.width, float(layout.width));
+    EXPECT_GE(ambient.border.frame.height, float(layout.height));
+
+    for (gcAmbientEar* ear : {&ambient.leftEar, &ambient.topEar}) {
+      ExpectRealTexture(ear->background, "strip");
+      ExpectRealTexture(ear->stick, "stick");
+      ExpectRealTexture(ear->stickBlock, "block stick");
+      // The strip fades out away from the board over exactly its thickness.
+      EXPECT_EQ(ear->background.texture->height, ear->size);
+      EXPECT_EQ(ear->stick.height, float(ear->size));
+    }
+    ExpectRealTexture(ambient.highlight.horizontal, "row highlight");
+    ExpectRealTexture(ambient.highlight.vertical, "column highlight");
+    EXPECT_EQ(ambient.highlight.horizontal.width, float(layout.width));
+    EXPECT_EQ(ambient.highlight.vertical.height, float(layout.height));
+
+    gcAmbientErrorPanel& errors = ambient.errorPanel;
+    ExpectRealTexture(errors.mark, "error mark");
+    ExpectRealTexture(errors.lock, "error lock");
+    EXPECT_GT(errors.markWidth, 0.0f);
+    // Every slot, locked or not, in the column left of the board's area and on screen.
+    const KAV::KS_VECTOR2 last = errors.MarkPosition(errors.gridColumns * errors.gridRows - 1);
+    EXPECT_GE(errors.position.x, 0.0f);
+    EXPECT_LE(last.x + errors.markWidth, float(levelgen::kAreaLeft));
+    EXPECT_LE(last.y + errors.markHeight, float(levelgen::kScreenHeight));
+    EXPECT_LT(ambient.moneyPosition.x, float(levelgen::kAreaLeft));
+    ambient.ReleaseResources();
+  }
+}
+
+TEST_F(ContentGameplay, EffectsHoldEveryNamedAnimationTheTimingsAndBothFlights) {
+  const pugi::xml_node root = Part("effects");
+  ASSERT_TRUE(root);
+  std::map<std::string, KAV::G_ANIMATION> animations;
+  for (pugi::xml_node child : root.child("animations").children()) {
+    const std::string name = child.attribute("name").value();
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(name.empty()) << child.name();
+    EXPECT_EQ(animations.count(name), 0u) << "named twice";
+    KAV::G_ANIMATION& animation = animations[name];
+    ASSERT_TRUE(animation.LoadXml(child)) << "no ANIMATION element";
+    animation.AcquireTexture();
+    ExpectRealTexture(animation, name);
+    EXPECT_GT(animation.fps, 0.0f);
+    EXPECT_EQ(float(animation.texture->width / animation.gridColumns), animation.width) << "frames cut unevenly";
+  }
+  for (const char* name : {"square", "cross", "hint", "money", "end_level"})
+    EXPECT_EQ(animations.count(name), 1u) << "the level uses \"" << name << "\"";
+
+  KAV::KCFontStyle selection;
+  EXPECT_TRUE(selection.ReadXml(root.child("font_selected"), &fonts)) << "no font for the selection numbers";
+
+  KAV::KCPropertyMap settings;
+  settings.LoadXml(root.child("settings"));
+  for (const char* key : {"open_delay", "end_level_time"}) {
+    float seconds = -1.0f;
+    EXPECT_TRUE(settings.Has(key) && KAV::TryParseFloat(settings.Get(key).GetString(), seconds)) << key;
+    EXPECT_GT(seconds, 0.0f) << key;
+    EXPECT_LT(seconds, 5.0f) << key;
+  }
+
+  const pugi::xml_node hint = root.child("hint_fly");
+  ASSERT_TRUE(hint);
+  float speed = 0.0f;
+  EXPECT_TRUE(KAV::TryParseFloat(hint.attribute("speed").value(), speed));
+  EXPECT_GT(speed, 0.0f) << "the hint would never arrive";
+  for (const char* name : {"particles_finish", "particles_follow"}) {
+    KAV::G_PARTICLES particles;
+    particles.LoadXml(hint.child(name));
+    EXPECT_FALSE(particles.textureName.empty()) << name;
+    particles.AcquireTexture();
+    EXPECT_FALSE(particles.system.HasDefaultTexture()) << name << " has no picture";
+  }
+
+  GG_EFFECT_BONUS bonus;
+  bonus.Load(root.child("bonus_effect"), animations["money"]);
+  EXPECT_NE(bonus.style.font, nullptr) << "no font \"" << bonus.style.fontName << "\"";
+  bonus.SetText(10);
+  EXPECT_EQ(bonus.text.find(L"<missing"), std::wstring::npos) << KAV::WideToUtf8(bonus.text);
+  EXPECT_NE(bonus.text.find(L"10"), std::wstring::npos) << KAV::WideToUtf8(bonus.text);
+  EXPECT_GT(GG_EFFECT_BONUS::SharedValues().speed, 1.0f);
+  EXPECT_GT(GG_EFFECT_BONUS::SharedValues().motionTime, 0.0f);
+  EXPECT_FALSE(bonus.trail.textureName.empty());
+  bonus.trail.AcquireTexture();
+  EXPECT_FALSE(bonus.trail.system.HasDefaultTexture()) << "the coin's trail has no picture";
+
+  // The coin flies into the coin counter.
+  const pugi::xml_node money = Part("ambient").child("sunime");
+  KAV::KS_VECTOR2 counter;
+  KAV::ParseVector2(money.attribute("pos").value(), counter);
+  EXPECT_EQ(GG_EFFECT_BONUS::SharedValues().endPos.x, counter.x);
+  EXPECT_EQ(GG_EFFECT_BONUS::SharedValues().endPos.y, counter.y);
+  for (auto& [name, animation] : animations) animation.ReleaseTexture();
+}
+
+} // namespace
