@@ -413,8 +413,12 @@ TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
 // them is cut off at their edge (full-screen cards, repeated tiles and the cursor, whose tip
 // is its corner, excepted; the spinner's sheet is checked frame by frame).
 TEST_F(Content, FreeStandingPicturesAreNotCutAtTheirEdges) {
-  const std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "ear_tile.png", "ear_line.png",
-                                            "cursor.png", "block5x5.png"};
+  // Backgrounds, tiles and the pieces of repeated or joined pictures run to their edges.
+  std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "ear_tile.png", "ear_line.png",
+                                      "cursor.png", "block5x5.png", "highlight.png", "clue_strip.png",
+                                      "clue_stick.png", "clue_stick_block.png"};
+  for (const char* piece : {"ul", "up", "ur", "lt", "rt", "dl", "dn", "dr"})
+    edgeToEdge.insert(std::string("frame_") + piece + ".png");
   pugi::xml_node grid = Root("data/share/main/other screen_loading.xml").child("animation").child("ANIMATION");
   int cols = 1, rows = 1;
   ASSERT_EQ(std::sscanf(grid.attribute("grid").value(), "%d %d", &cols, &rows), 2);
