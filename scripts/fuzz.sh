@@ -21,6 +21,7 @@ targets=(
   "image    20 16384"
   "ogg      20 32768"
   "players  20 16384"
+  "level    20 16384"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -83,6 +84,11 @@ seed_players() {
   cp "$root/tests/game/app/fixtures/players.xml" "$1/two_profiles.xml"
   { printf '<Players current="">'; sed '1,/^<player/{/^<player/!d}' "$root/assets/Resources/data/share/main/other/player.xml"; printf '</Players>'; } > "$1/template.xml"
   printf '\001\000\000\000p\000\000\000?\000\000\000?\001\001\001\000\000\000\004\000\000\000life\005\000\000\000' > "$1/binary"
+}
+
+# Level files: small boards with and without blocks, and one short of cells.
+seed_level() {
+  cp "$root"/tests/fuzz/seeds/level/*.xml "$1/"
 }
 
 # PNGs of a few sizes, with and without transparency, one cut short; a small BMP.
