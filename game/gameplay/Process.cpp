@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/objects/Base.h"
@@ -22,6 +23,9 @@
 #include "game/gameplay/GameplayServices.h"
 
 namespace {
+
+// Whole pixels a float holds exactly.
+constexpr double kMaxCoordinate = 16777216.0;
 
 // An optional sign and decimal digits, nothing else.
 bool ReadStrictInt(const std::string& text, int& out) {
@@ -156,9 +160,14 @@ bool gcProcess::LoadCells(const pugi::xml_node& elements) {
     columns_ = layout->columns;
     rows_ = layout->rows;
     // Every row starts where the first one does; each step is cut to whole pixels.
-    const int32_t rowStart = int32_t(float(w) * 0.5f + layout->originX);
-    int32_t x = rowStart;
-    int32_t y = int32_t(float(h) * 0.5f + layout->originY);
+    // Wide arithmetic: a board beyond where floats hold whole pixels fails instead.
+    const double startX = std::trunc(double(float(w) * 0.5f + layout->originX));
+    const double startY = std::trunc(double(float(h) * 0.5f + layout->originY));
+    if (!(std::fabs(startX) <= kMaxCoordinate && std::fabs(startY) <= kMaxCoordinate))
+        return Fail("level settings: the board lies beyond " + KAV::IntToString(int(kMaxCoordinate)) + " pixels");
+    const int64_t rowStart = int64_t(startX);
+    int64_t x = rowStart;
+    int64_t y = int64_t(startY);
     int32_t c = 0, r = 0, index = 0;
     std::vector<gcElement*>& all = lists[ALL];
     all.reserve(size_t(total));
@@ -169,6 +178,8 @@ bool gcProcess::LoadCells(const pugi::xml_node& elements) {
         if (attribute && !ReadStrictInt(attribute.value(), type))
             return Fail("\"gElements\": cell " + KAV::IntToString(index) + " expected a decimal \"type\", found \"" +
                         attribute.value() + "\"");
+        if (std::llabs(x) > int64_t(kMaxCoordinate) || std::llabs(y) > int64_t(kMaxCoordinate))
+            return Fail("level settings: the board lies beyond " + KAV::IntToString(int(kMaxCoordinate)) + " pixels");
         auto* cell = new gcElement(GEElement::Type(type), r, c);
         cell->cellWidth = w;
         cell->cellHeight = h;

@@ -75,8 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t bonuses = 0;
     for (const gcElement* cell : all) {
         Check(process.CellAt(KAV::KS_POINT{cell->column, cell->row}) == cell);
-        // Centres are whole pixels inside the cell's own rectangle.
-        Check(process.CellAtScreen(int32_t(cell->transform.posX), int32_t(cell->transform.posY)) == cell);
+        // A centre hits a cell drawn over it: this one, or an earlier one where a block
+        // shift as large as a cell makes them overlap.
+        const int32_t x = int32_t(cell->transform.posX), y = int32_t(cell->transform.posY);
+        const gcElement* hit = process.CellAtScreen(x, y);
+        Check(hit != nullptr && hit->left <= float(x) && float(x) < hit->left + float(hit->cellWidth) &&
+              hit->top <= float(y) && float(y) < hit->top + float(hit->cellHeight));
         if (cell->bonus) {
             Check(cell->type == GEElement::FILL);
             ++bonuses;

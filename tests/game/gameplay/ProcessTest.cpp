@@ -282,6 +282,18 @@ TEST_F(ProcessTest, FaultyLevelFilesFailWithTheirReasonAndLeaveNoCells) {
     EXPECT_EQ(int(At(2, 2)->type), -3);
 }
 
+TEST_F(ProcessTest, ABoardBeyondWholeFloatPixelsFails) {
+    // A shift of 20000000 puts the grid origin near 30000000.
+    Geometry g;
+    g.block = 1;
+    g.shift = 20000000;
+    g.position = "0 0";
+    ASSERT_TRUE(layout.Load(Xml(SettingsXml(4, 1, g)))) << layout.loadError;
+    EXPECT_FALSE(LoadCells(CellsXml({"####"})));
+    EXPECT_NE(process->loadError.find("beyond 16777216"), std::string::npos) << process->loadError;
+    EXPECT_TRUE(process->List(gcProcess::ALL).empty());
+}
+
 TEST_F(ProcessTest, MissingNumbersResourceIsFatalAndABadPanelFailsTheLoad) {
     KAV::SetFatalLoadErrorHandler([](const std::string& name) { throw std::runtime_error(name); });
     record.resources.erase("numbers");
