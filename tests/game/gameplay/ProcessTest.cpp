@@ -657,3 +657,49 @@ TEST_F(ProcessTest, AWholeRowDraggedAndReleasedCrossesItsCluesAndCompletesThePic
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcessTest, DrawShowsOpenedCellsAndTheSelectionWhereTheyAreLaidOut) {
+    Png("red.png", 16, 16, kRed);
+    Png("yellow.png", 12, 12, kYellow);
+    LoadMain();
+    Geometry g;
+    g.cell = 20;
+    g.block = 0;
+    g.shift = 0;
+    g.position = "300 300";
+    ASSERT_TRUE(Load({"###"}, g));
+    layout.GetAnimation("square").LoadXml(Xml("<square><FILE>red.png</FILE><ANIMATION grid='1 1' frames='1' fps='1'/>"
+                                              "</square>"));
+    layout.GetAnimation("square").AcquireTexture();
+    layout.selection_yes.LoadXml(Xml("<selection_yes><FILE>yellow.png</FILE></selection_yes>"));
+    layout.selection_yes.AcquireTexture();
+    process->LoadResources();
+    ASSERT_TRUE(process->OpenCell(KAV::KS_POINT{0, 0}));
+    Frames(3);
+    ASSERT_TRUE(process->StartSelectionAt(GEElement::FILL, KAV::KS_POINT{1, 0}, false));
+    ASSERT_TRUE(process->ExtendSelection(GEElement::FILL, KAV::KS_POINT{2, 0}, false));
+    Begin(kBlack);
+    process->Draw();
+    // Centres 280, 300, 320 on row 300: the reveal 16 wide, the markers 12.
+    EXPECT_EQ(Find(260, 291, 30, 18, kRed).Width(), 16);
+    EXPECT_EQ(Find(260, 291, 30, 18, kRed).left, 272);
+    // The clue numbers stand above the board, out of the row's band.
+    const InkBox markers = Find(285, 291, 50, 18, kYellow);
+    EXPECT_EQ(markers.left, 294);
+    EXPECT_EQ(markers.right, 326);
+    EXPECT_EQ(markers.count, 2 * 12 * 12);
+    End();
+    process->ResetSelection(true);
+    Begin(kBlack);
+    process->Draw();
+    EXPECT_TRUE(Find(285, 291, 50, 18, kYellow).Empty());
+    EXPECT_FALSE(Find(260, 291, 30, 18, kRed).Empty());
+    End();
+    process->ReleaseResources();
+    layout.GetAnimation("square").ReleaseTexture();
+    layout.selection_yes.ReleaseTexture();
+}
+
+}  // namespace
