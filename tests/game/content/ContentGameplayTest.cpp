@@ -16,13 +16,17 @@
 #include "game/gameplay/BoardLayout.h"
 #include "game/gameplay/BonusEffect.h"
 #include "game/gameplay/CluePanel.h"
+#include "game/gameplay/Process.h"
 #include "game/gameplay/GameplayServices.h"
 #include "support/RenderFixture.h"
 #include "tools/levelgen/BoardFit.h"
+#include "tools/levelgen/LineSolver.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -235,6 +239,53 @@ TEST_F(ContentGameplay, EffectsHoldEveryNamedAnimationTheTimingsAndBothFlights) 
   EXPECT_EQ(GG_EFFECT_BONUS::SharedValues().endPos.x, counter.x);
   EXPECT_EQ(GG_EFFECT_BONUS::SharedValues().endPos.y, counter.y);
   for (auto& [name, animation] : animations) animation.ReleaseTexture();
+}
+
+// Every shipped level as the level scene loads it: its board, then the puzzle with the
+// shipped clue panels, one cell per grid place and the clues its picture gives.
+TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> levels;
+  for (const auto& pack : fs::directory_iterator(content::ResourcesDir())) {
+    const std::string name = pack.path().filename().string();
+    if (!pack.is_directory() || (name.rfind("pack", 0) != 0 && name.rfind("tutorial", 0) != 0)) continue;
+    for (const auto& file : fs::directory_iterator(pack.path()))
+      if (file.is_regular_file() && file.path().extension() == ".xml")
+        levels.push_back(name + " " + file.path().filename().string());
+  }
+  std::sort(levels.begin(), levels.end());
+  ASSERT_FALSE(levels.empty());
+  // An empty line shows its one clue 0.
+  const auto shown = [](levelgen::Clues clues) { return clues.empty() ? levelgen::Clues{0} : clues; };
+  const auto values = [](const std::vector<gcClue*>& line) {
+    levelgen::Clues out;
+    for (const gcClue* clue : line) out.push_back(clue != nullptr ? int(clue->value) : -1);
+    return out;
+  };
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    gcBoardLayout layout;
+    LoadBoard(layout, level);
+    gcProcess process(&layout);
+    const pugi::xml_node elements = files.Xml(level)->document_element().child("gElements");
+    ASSERT_TRUE(process.Load(elements)) << process.loadError;
+    const int columns = layout.columns, rows = layout.rows;
+    ASSERT_EQ(process.List(gcProcess::ALL).size(), size_t(columns * rows));
+    std::vector<bool> picture;
+    for (const gcElement* cell : process.List(gcProcess::ALL)) picture.push_back(cell->type == GEElement::FILL);
+    EXPECT_EQ(process.List(gcProcess::PAINTED).size(), size_t(std::count(picture.begin(), picture.end(), true)));
+    const auto rowClues = levelgen::RowClues(picture, columns, rows);
+    const auto columnClues = levelgen::ColumnClues(picture, columns, rows);
+    ASSERT_EQ(process.tracker.RowClues().size(), size_t(rows));
+    ASSERT_EQ(process.tracker.ColumnClues().size(), size_t(columns));
+    for (int r = 0; r < rows; ++r) EXPECT_EQ(values(process.tracker.RowClues()[r]), shown(rowClues[r])) << "row " << r;
+    for (int c = 0; c < columns; ++c)
+      EXPECT_EQ(values(process.tracker.ColumnClues()[c]), shown(columnClues[c])) << "column " << c;
+    EXPECT_EQ(process.leftPanel.lines, rows);
+    EXPECT_EQ(process.topPanel.lines, columns);
+    EXPECT_EQ(process.leftPanel.interval, levelgen::kClueStepLeft);
+    EXPECT_EQ(process.topPanel.interval, levelgen::kClueStepTop);
+  }
 }
 
 } // namespace
