@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -84,6 +86,24 @@ inline void MoveByMatrix(float& x, float& y, float& z, const KS_MATRIX4& m) {
     y = px * m.m[0][1] + py * m.m[1][1] + pz * m.m[2][1] + m.m[3][1];
     z = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
 }
+
+// Four floats in one register (a GCC and Clang extension): a matrix row, a moved point.
+typedef float Float4 __attribute__((vector_size(16)));
+
+// The matrix's rows held in registers while many points are moved by it: a point
+// [x y z 1] becomes x row0 + y row1 + z row2 + row3, each column summed in the same
+// order as MoveByMatrix, so both give the same bits.
+struct AffineRows {
+    explicit AffineRows(const KS_MATRIX4& m) {
+        std::memcpy(&row0, m.m[0], sizeof row0);
+        std::memcpy(&row1, m.m[1], sizeof row1);
+        std::memcpy(&row2, m.m[2], sizeof row2);
+        std::memcpy(&row3, m.m[3], sizeof row3);
+    }
+    Float4 Move(float x, float y, float z) const { return x * row0 + y * row1 + z * row2 + row3; }
+    Float4 row0, row1, row2, row3;
+};
+static_assert(sizeof(Float4) == sizeof(KS_MATRIX4::m[0]));
 
 KS_VECTOR3 Cross(const KS_VECTOR3& a, const KS_VECTOR3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -497,47 +517,27 @@ std::vector<uint32_t> KCRender::ReadBackBuffer(int x, int y, int width, int heig
 // ---------------------------------------------------------------------------------------
 // Triangles
 
-void KCRender::DrawTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState* state,
-                             int vertexCount, const uint16_t* indices, int indexCount) {
-    if (state == nullptr || !device_) return;
-    if (vertexCount < 0 || indexCount < 0) return;
-    if (vertexCount > 0 && vertices == nullptr) return;
-    if (indexCount > 0 && indices == nullptr) return;
-    // An index past this call's vertices would read another call's vertices or past the
-    // buffer: such a submission is refused whole.
-    for (int i = 0; i < indexCount; ++i) {
-        if (int(indices[i]) >= vertexCount) return;
-    }
-    if (vertexCount > kVertexCapacity || indexCount > kIndexCapacity) {
-        SplitTriangles(vertices, texture, *state, vertexCount, indices, indexCount);
-        return;
-    }
-    AppendTriangles(vertices, texture, *state, vertexCount, indices, indexCount);
-}
-
-void KCRender::AppendTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState& state,
-                               int n, const uint16_t* indices, int m) {
+// Inlined: every DrawTriangles call that draws comes here.
+[[gnu::always_inline]] inline void KCRender::AppendTriangles(const KSVertex* vertices, KSTextureRecord* texture,
+                                                             const KSRenderState& state, int n,
+                                                             const uint16_t* indices, int m) {
     // One batch is drawn either indexed or not: a call of the other kind than what is
     // pending gets indices written for it (or for the pending vertices), so no vertex is
     // left out of the draw.
-    auto indicesNeeded = [&] {
-        if (m > 0) return m + (pendingIndices_ == 0 ? pendingVertices_ : 0);
-        return pendingIndices_ > 0 ? n : 0;
-    };
+    const int indicesNeeded = m > 0 ? m + (pendingIndices_ == 0 ? pendingVertices_ : 0) : (pendingIndices_ > 0 ? n : 0);
     if (state.Differs(state_) || texture != currentTexture_ || pendingVertices_ + n > kVertexCapacity ||
-        pendingIndices_ + indicesNeeded() > kIndexCapacity) {
-        Flush();
-        KSTextureRecord* bound = (state.value & KSRenderState::kTextured) && texture ? texture : nullptr;
-        BindTexture(bound);
-        currentTexture_ = bound;
-        ApplyRenderState(state);
+        pendingIndices_ + indicesNeeded > kIndexCapacity) {
+        StartBatch(texture, state);
     }
     const int base = pendingVertices_;
     KSVertex* out = vertexData_.data() + base;
-    const KS_MATRIX4& mm = modelMatrix;
+    const AffineRows rows(modelMatrix);
     for (int i = 0; i < n; ++i) {
-        out[i] = vertices[i];
-        MoveByMatrix(out[i].x, out[i].y, out[i].z, mm);
+        const KSVertex& v = vertices[i];
+        const Float4 moved = rows.Move(v.x, v.y, v.z);
+        // Its fourth lane lands on nx, which the copy of the rest then puts back.
+        std::memcpy(static_cast<void*>(&out[i]), &moved, sizeof moved);
+        std::memcpy(&out[i].nx, &v.nx, sizeof(KSVertex) - offsetof(KSVertex, nx));
     }
     if (m > 0) {
         if (pendingIndices_ == 0) {
@@ -553,6 +553,33 @@ void KCRender::AppendTriangles(const KSVertex* vertices, KSTextureRecord* textur
         pendingIndices_ += n;
     }
     pendingVertices_ += n;
+}
+
+void KCRender::DrawTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState* state,
+                             int vertexCount, const uint16_t* indices, int indexCount) {
+    if (state == nullptr || !device_) return;
+    if (vertexCount < 0 || indexCount < 0) return;
+    if (vertexCount > 0 && vertices == nullptr) return;
+    if (indexCount > 0 && indices == nullptr) return;
+    // An index past this call's vertices would read another call's vertices or past the
+    // buffer: such a submission is refused whole.
+    bool outside = false;
+    for (int i = 0; i < indexCount; ++i) outside |= int(indices[i]) >= vertexCount;
+    if (outside) return;
+    if (vertexCount > kVertexCapacity || indexCount > kIndexCapacity) {
+        SplitTriangles(vertices, texture, *state, vertexCount, indices, indexCount);
+        return;
+    }
+    AppendTriangles(vertices, texture, *state, vertexCount, indices, indexCount);
+}
+
+// Kept out of line: the common call adds to the batch and never gets here.
+[[gnu::noinline]] void KCRender::StartBatch(KSTextureRecord* texture, const KSRenderState& state) {
+    Flush();
+    KSTextureRecord* bound = (state.value & KSRenderState::kTextured) && texture ? texture : nullptr;
+    BindTexture(bound);
+    currentTexture_ = bound;
+    ApplyRenderState(state);
 }
 
 void KCRender::SplitTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState& state,

@@ -232,6 +232,8 @@ private:
                          int vertexCount, const uint16_t* indices, int indexCount);
     void SplitTriangles(const KSVertex* vertices, KSTextureRecord* texture, const KSRenderState& state,
                         int vertexCount, const uint16_t* indices, int indexCount);
+    // Draws what is pending and sets the device up for triangles of this texture and state.
+    void StartBatch(KSTextureRecord* texture, const KSRenderState& state);
     // False (nothing to draw) without a state or a device.
     bool BeginPoints(KSTextureRecord* texture, const KSRenderState* state);
     void PutPoint(const KSPointVertex& point);
