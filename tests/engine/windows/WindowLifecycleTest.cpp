@@ -80,7 +80,7 @@ TEST_F(WindowTest, SlideOfNoTimeJumpsAtOnce) {
 }
 
 TEST_F(WindowTest, SecondTickDropsTheRemainder) {
-    ProbeWindow* a = Windows({{"a.xml", "<w _type='PROBE' _name='A' _typeOpen='SH_MOMENTAL'/>"}})[0];
+    Windows({{"a.xml", "<w _type='PROBE' _name='A' _typeOpen='SH_MOMENTAL'/>"}});
     manager_->Open("A");
     TakeLog();
     std::vector<int> ticks;
