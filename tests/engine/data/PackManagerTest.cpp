@@ -3,12 +3,15 @@
 #include "engine/data/Pack.h"
 #include "engine/data/PackManager.h"
 #include "engine/data/Player.h"
+#include "engine/data/PlayerManager.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "support/ResourcesFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -233,6 +236,79 @@ TEST_F(LoadedPacks, ProgressRoundTripsThroughAPlayer) {
     EXPECT_TRUE(pack->GetProperty("is_open").GetBool());
     EXPECT_NE(player.FindPackProgress("pack99"), nullptr);
     EXPECT_NE(player.FindPackProgress("renamed"), nullptr);
+}
+
+// What every pack and level shows of a player's progress, in pack and level order.
+std::vector<std::string> ProgressOf(KCPackManager& manager) {
+    std::vector<std::string> lines;
+    for (int type : {PACK_NORMAL, PACK_TUTORIAL}) {
+        for (KCPack& pack : manager.GetPacks(type)) {
+            lines.push_back(pack.GetFolder() + " open " + pack.GetProperty("is_open").GetString() + " lock " +
+                            pack.GetProperty("is_lock").GetString());
+            for (size_t i = 0; i < pack.LevelCount(); ++i) {
+                KCLevel* level = pack.GetLevel(i);
+                lines.push_back(level->GetProperty("name").GetString() + " open " +
+                                level->GetProperty("is_open").GetString() + " stars " +
+                                level->GetProperty("stars").GetString() + " score " +
+                                level->GetProperty("score").GetString() + " time " +
+                                level->GetProperty("time").GetString());
+            }
+        }
+    }
+    return lines;
+}
+
+TEST_F(LoadedPacks, ProgressSurvivesTheProfilesFileForEachPlayer) {
+    struct Played {
+        std::wstring player;
+        size_t level;
+        unsigned stars, score;
+        float time;
+        bool lockPack;
+    };
+    const Played played[] = {
+        {L"Anna", 0, 3, 1200, 33.25f, true},
+        {L"Boris", 2, 1, 90, 301.5f, false},
+    };
+    test::TempFolder saves;
+    std::map<std::wstring, std::vector<std::string>> shown;
+    {
+        KCPlayerManager players;
+        EXPECT_FALSE(players.LoadPlayers(saves.Path()));  // nothing saved yet
+        for (const Played& p : played) {
+            auto* player = new KCPlayer();
+            player->name = p.player;
+            ASSERT_TRUE(players.AppendPlayer(player));
+            KCPlayer empty;
+            manager_.ApplyProgress(empty);
+            KCLevel* level = pack01_->GetLevel(p.level);
+            level->properties.Set("is_open", true);
+            level->properties.Set("stars", p.stars);
+            level->properties.Set("score", p.score);
+            level->properties.Set("time", p.time);
+            pack01_->properties.Set("is_open", true);
+            pack01_->properties.Set("is_lock", p.lockPack);
+            manager_.StoreProgress(player);
+            shown[p.player] = ProgressOf(manager_);
+        }
+        ASSERT_EQ(players.SavePlayers(saves.Path()), "");
+    }
+    // Another run: new players, new packs; the players switched both ways.
+    KCPlayerManager players;
+    ASSERT_TRUE(players.LoadPlayers(saves.Path()));
+    KCPackManager fresh;
+    ASSERT_TRUE(fresh.LoadAll(nullptr, "pack.xml"));
+    for (const wchar_t* name : {L"Boris", L"Anna", L"Boris"}) {
+        KCPlayer* player = players.FindPlayer(name);
+        ASSERT_NE(player, nullptr);
+        fresh.ApplyProgress(*player);
+        EXPECT_EQ(ProgressOf(fresh), shown[name]);
+    }
+    KCPack* pack = fresh.FindPack("pack01", PACK_NORMAL);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_FLOAT_EQ(pack->GetLevel(2)->GetProperty("time").GetFloat(), 301.5f);
+    EXPECT_FLOAT_EQ(pack->GetLevel(0)->GetProperty("time").GetFloat(), 9999.0f);
+    EXPECT_EQ(pack->GetLevel(2)->GetProperty("stars").GetUInt(), 1u);
 }
 
 TEST_F(LoadedPacks, APlayerWithoutEntriesClosesNormalLevelsAndOpensTutorials) {
