@@ -16,6 +16,7 @@
 #include "engine/gui/PageNumber.h"
 #include "engine/gui/WidgetConventions.h"
 #include "engine/runtime/Delegates.h"
+#include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Input.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/gui/GlyphFont.h"
@@ -208,6 +209,77 @@ TEST_F(PagesPixelTest, TurnedPagesShowTheirCellsWhereTheFirstPageStood) {
     }
     EXPECT_EQ(delegate_.pages, (std::vector<int>{1, 2, 1}));
     EXPECT_FALSE(grid_->GoToPage(3));
+}
+
+TEST_F(PagesPixelTest, OnePageOnlyAttachesTheCurrentPageAndShowsTheNextOnceTurned) {
+    grid_->onePageOnly = true;
+    grid_->RebuildVisible();
+    EXPECT_EQ(grid_->gui->root->children.size(), 4u);
+    ASSERT_TRUE(grid_->NextPage());
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        grid_->OnMessage(BM_UPDATE, 0, 0, 0, nullptr);
+    }
+    // Page 1 is not drawn on its way in: only page 0's cells, which are leaving.
+    DrawGrid();
+    for (int slot = 0; slot < 4; ++slot) {
+        const int shown = CellsShown()[size_t(slot)];
+        EXPECT_TRUE(shown == -1 || shown < 4) << slot << " shows " << shown;
+    }
+    EndFrame();
+    Settle();
+    EXPECT_EQ(grid_->gui->root->children.size(), 4u);
+    DrawGrid();
+    EXPECT_EQ(CellsShown(), (std::vector<int>{4, 5, 6, 7}));
+    EndFrame();
+    // A moving window shows its grid's current page alone as well.
+    grid_->onePageOnly = false;
+    grid_->RebuildVisible();
+    EXPECT_EQ(grid_->gui->root->children.size(), size_t(kCells));
+    grid_->SetInputLocked(true);
+    EXPECT_EQ(grid_->gui->root->children.size(), 4u);
+    EXPECT_EQ(grid_->gui->root->children[0], grid_->items[4]->gui->root);
+    grid_->SetInputLocked(false);
+    EXPECT_EQ(grid_->gui->root->children.size(), size_t(kCells));
+}
+
+TEST_F(PagesPixelTest, ARealDragTurnsThePageOrSlidesBackAndOnlyAStillPressClicks) {
+    ASSERT_NE(gFrameTimer, nullptr);
+    // Band 200..400 of the slide rectangle 100..500.
+    struct Case {
+        const char* what;
+        int fromX, toX;
+        uint32_t ms;
+        int page;
+        std::vector<int> clicked;
+    };
+    const Case cases[] = {
+        {"quick swipe left", 360, 200, 200, 1, {}},
+        {"slow drag released in the band", 360, 240, 900, 0, {}},
+        {"slow drag released left of the band", 250, 130, 900, 1, {}},
+        {"short quick drag", 360, 300, 200, 0, {}},
+        {"wobble", 360, 358, 100, 0, {1}},
+    };
+    const uint32_t savedNow = gFrameTimer->now;
+    for (const Case& c : cases) {
+        grid_->SetPosition(300, 300);
+        grid_->effect.slideRect = {100, 150, 500, 450};
+        grid_->effect.UpdateMargins();
+        delegate_.clicked.clear();
+        MoveTo(c.fromX, 250);
+        PressButton();
+        for (int step = 1; step <= 4; ++step) MoveTo(c.fromX + (c.toX - c.fromX) * step / 4, 250);
+        gFrameTimer->now += c.ms;
+        ReleaseButton();
+        Settle();
+        EXPECT_EQ(grid_->currentPage, c.page) << c.what;
+        EXPECT_EQ(delegate_.clicked, c.clicked) << c.what;
+        DrawGrid();
+        const int first = 4 * c.page;
+        EXPECT_EQ(CellsShown(), (std::vector<int>{first, first + 1, first + 2, first + 3})) << c.what;
+        EndFrame();
+    }
+    gFrameTimer->now = savedNow;
 }
 
 TEST_F(PagesPixelTest, LabelsShowTheTableTextsAndHiddenWidgetsAreNotDrawn) {
