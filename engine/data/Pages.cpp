@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/data/StringTable.h"
@@ -106,10 +107,12 @@ int KCPagesItem::HitTest(int) {
     if (gui->root->DispatchMouseUp()) return BM_REPLY_STOP;
     if (!gMousePosition) return 0;
     const KS_TRANSFORM3 world = GetWorldTransform(transform);
-    const int left = int(world.posX) - width / 2;
-    const int top = int(world.posY) - height / 2;
-    const int x = gMousePosition->x;
-    const int y = gMousePosition->y;
+    // Whole pixels as an int cast would give them, but in doubles: a cell laid out from
+    // a file may stand beyond what an int holds.
+    const double left = std::trunc(double(world.posX)) - double(width / 2);
+    const double top = std::trunc(double(world.posY)) - double(height / 2);
+    const double x = gMousePosition->x;
+    const double y = gMousePosition->y;
     const bool inside = left <= x && x <= left + width && top <= y && y <= top + height;
     return inside ? BM_REPLY_STOP : 0;
 }
@@ -354,10 +357,15 @@ void KCPages::Layout() {
     if (items.empty()) return;
     const int w = items.front()->OnMessage(BM_GET_WIDTH, 0, 0, 0, nullptr);
     const int h = items.front()->OnMessage(BM_GET_HEIGHT, 0, 0, 0, nullptr);
-    gridWidth = cols * w + (cols - 1) * intervalX;
-    gridHeight = rows * h + (rows - 1) * intervalY;
-    float x0 = -float(gridWidth) / 2.0f + float(w) / 2.0f;
-    float y0 = -float(gridHeight) / 2.0f + float(h) / 2.0f;
+    // Sizes and gaps come from files: wide enough sums that no product overflows.
+    const double stepX = double(intervalX) + w;
+    const double stepY = double(intervalY) + h;
+    const double width = double(cols) * w + (double(cols) - 1.0) * intervalX;
+    const double height = double(rows) * h + (double(rows) - 1.0) * intervalY;
+    gridWidth = int(std::clamp(width, double(INT32_MIN), double(INT32_MAX)));
+    gridHeight = int(std::clamp(height, double(INT32_MIN), double(INT32_MAX)));
+    double x0 = -width / 2.0 + w / 2.0;
+    double y0 = -height / 2.0 + h / 2.0;
     int c = 0, r = 0;
     for (KCPagesItem* item : items) {
         if (c >= cols) {
@@ -373,8 +381,7 @@ void KCPages::Layout() {
                 x0 += turnOffset.x;
             }
         }
-        item->OnMessage(BM_SET_POSITION, float(c * (intervalX + w)) + x0, float(r * (intervalY + h)) + y0, 0,
-                        nullptr);
+        item->OnMessage(BM_SET_POSITION, float(c * stepX + x0), float(r * stepY + y0), 0, nullptr);
         ++c;
     }
 }

@@ -110,6 +110,41 @@ TEST(PagesTest, LayoutCentresCellsAndMovesTheOriginPerPage) {
     }
 }
 
+TEST(PagesTest, HugeGapsAndCountsFromAFileLayOutWithoutOverflow) {
+    struct Case {
+        const char* xml;
+        int gridWidth;
+        float lastX;  // the third cell's centre
+        std::vector<bool> hits;  // by the pointer at (0, 0)
+    };
+    const Case cases[] = {
+        {"<p cols='3' rows='1' interval_x='2000000000'>", INT32_MAX, float(2 * 2000000040.0 - 2000000040.0),
+         {false, true, false}},
+        {"<p cols='2000000000' rows='1'>", INT32_MAX, float(80.0 - 4e10 + 20.0), {false, false, false}},
+        {"<p cols='3' rows='1' interval_x='-2000000000'>", INT32_MIN, float(2 * -1999999960.0 + 1999999960.0),
+         {false, true, false}},
+    };
+    KS_POINT pointer{0, 0};
+    KS_POINT* savedMouse = gMousePosition;
+    gMousePosition = &pointer;
+    for (const Case& c : cases) {
+        pugi::xml_document document;
+        const std::string cell = "<a size='40 30'><GUI/></a>";
+        const std::string xml = std::string(c.xml) + cell + cell + cell + "</p>";
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        KCPages grid;
+        grid.ReadXml(document.document_element(), nullptr);
+        grid.LoadResources();
+        EXPECT_EQ(grid.gridWidth, c.gridWidth) << c.xml;
+        ASSERT_EQ(grid.items.size(), 3u);
+        EXPECT_FLOAT_EQ(grid.items[2]->transform.posX, c.lastX) << c.xml;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(grid.items[i]->HitTest(1), c.hits[i] ? BM_REPLY_STOP : 0) << c.xml << " cell " << i;
+        }
+    }
+    gMousePosition = savedMouse;
+}
+
 TEST(PagesTest, GridXmlAttributes) {
     struct Case {
         const char* xml;
