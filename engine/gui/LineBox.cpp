@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cmath>
 
 #include "engine/gui/GuiFont.h"
@@ -22,6 +23,12 @@ constexpr int kLeft = 37;
 constexpr int kRight = 39;
 constexpr int kDelete = 46;
 constexpr wchar_t kCaret = L'|';
+
+// Margins and advances come from data and may lie beyond any pixel: kept inside an int.
+int Pixels(double value) {
+    if (!(value > double(INT_MIN))) return value != value ? 0 : INT_MIN;
+    return value < double(INT_MAX) ? int(value) : INT_MAX;
+}
 }  // namespace
 
 KC_GUI_LINEBOX::KC_GUI_LINEBOX(int id, const std::string& boxTexture, const std::string& fontTexture,
@@ -183,14 +190,14 @@ void KC_GUI_LINEBOX::Draw() {
     const int savedAlignment = font->alignment;
     font->alignment = alignment;
 
-    const int ox = font->AlignOffsetX(text.c_str());
-    const int y = -int(std::trunc(marginBottom));
-    int pen = 0;
+    const double ox = font->AlignOffsetX(text.c_str());
+    const int y = Pixels(-std::trunc(double(marginBottom)));
+    double pen = 0.0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (i == size_t(caret) && caretVisible) font->DrawGlyph(kCaret, ox + pen - 2, y);
-        pen += font->DrawGlyph(int(text[i]), ox + pen, y) + font->letterSpacing;
+        if (i == size_t(caret) && caretVisible) font->DrawGlyph(kCaret, Pixels(ox + pen - 2.0), y);
+        pen += double(font->DrawGlyph(int(text[i]), Pixels(ox + pen), y)) + double(font->letterSpacing);
     }
-    if (size_t(caret) == text.size() && caretVisible) font->DrawGlyph(kCaret, ox + pen - 2, y);
+    if (size_t(caret) == text.size() && caretVisible) font->DrawGlyph(kCaret, Pixels(ox + pen - 2.0), y);
 
     font->alignment = savedAlignment;
     quadTransform->parent = nullptr;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/gui/GuiFont.h"
@@ -20,6 +21,12 @@ namespace KAV {
 namespace {
 constexpr int kKeyUpArrow = 38;
 constexpr int kKeyDownArrow = 40;
+
+// Margins and row offsets come from data and may lie beyond any pixel: kept inside an int.
+int Pixels(double value) {
+    if (!(value > double(INT_MIN))) return value != value ? 0 : INT_MIN;
+    return value < double(INT_MAX) ? int(value) : INT_MAX;
+}
 }  // namespace
 
 KC_GUI_LISTBOX::KC_GUI_LISTBOX(int id, const std::string& selectionTextureName, const std::string& panelTextureName,
@@ -146,7 +153,8 @@ void KC_GUI_LISTBOX::Draw() {
     }
     const size_t n = std::min(lines.size(), size_t(std::max(0, visibleRows)));
     for (size_t i = 0; i < n; ++i) {
-        const float d = float(int(i) * rowHeight) - h * 0.5f + float(rowHeight / 2);
+        const double rowTop = double(i) * double(rowHeight);
+        const float d = float(rowTop) - h * 0.5f + float(rowHeight / 2);
         if (rowQuad != nullptr) {
             rowQuad->transform->posX = 0.0f;
             rowQuad->transform->posY = d;
@@ -161,8 +169,8 @@ void KC_GUI_LISTBOX::Draw() {
         if (font == nullptr) continue;
         font->quad->SetColor(Faded(isSelected ? selectedTextColour : textColour));
         // The line is the text itself, never a format: a per-cent sign prints as one.
-        font->DrawText(leftMargin + int(std::trunc(baseX)),
-                       int(std::trunc(float(int(i) * rowHeight) + baseY)) + upperMargin, lines[i].c_str());
+        font->DrawText(Pixels(double(leftMargin) + std::trunc(double(baseX))),
+                       Pixels(std::trunc(rowTop + double(baseY)) + double(upperMargin)), lines[i].c_str());
     }
 }
 
