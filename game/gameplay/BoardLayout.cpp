@@ -2,17 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
+
 #include "engine/runtime/TextConvert.h"
+#include "game/gameplay/WholeNumbers.h"
 
 namespace {
 
-// Blank-separated pieces, empty ones dropped.
-std::vector<std::string> Pieces(const std::string& text) {
-    std::vector<std::string> pieces;
-    for (std::string& piece : KAV::SplitString(text, ' '))
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-    return pieces;
-}
+using gcWholeNumbers::Pieces;
 
 std::string Describe(const char* name, const pugi::xml_attribute& attribute) {
     return std::string("\"") + name + "\" holds \"" + attribute.value() + "\"";
@@ -27,7 +24,7 @@ bool ReadIntPair(const pugi::xml_node& node, const char* name, int32_t& a, int32
     }
     const std::vector<std::string> pieces = Pieces(attribute.value());
     int x = 0, y = 0;
-    if (pieces.size() < 2 || !KAV::TryParseInt(pieces[0], x) || !KAV::TryParseInt(pieces[1], y)) {
+    if (pieces.size() != 2 || !gcWholeNumbers::ReadInt(pieces[0], x) || !gcWholeNumbers::ReadInt(pieces[1], y)) {
         reason = Describe(name, attribute) + ", not two integers";
         return false;
     }
@@ -43,7 +40,7 @@ bool ReadFloatPair(const pugi::xml_node& node, const char* name, float& a, float
         return false;
     }
     const std::vector<std::string> pieces = Pieces(attribute.value());
-    if (pieces.size() < 2 || !KAV::TryParseFloat(pieces[0], a) || !KAV::TryParseFloat(pieces[1], b)) {
+    if (pieces.size() != 2 || !gcWholeNumbers::ReadFloat(pieces[0], a) || !gcWholeNumbers::ReadFloat(pieces[1], b)) {
         reason = Describe(name, attribute) + ", not two numbers";
         return false;
     }
@@ -71,7 +68,7 @@ bool gcBoardLayout::Load(const pugi::xml_node& settings) {
         return fail(reason);
     const pugi::xml_attribute bonusAttribute = settings.attribute("bonuses");
     if (!bonusAttribute) return fail("\"bonuses\" is missing");
-    if (!KAV::TryParseUInt(bonusAttribute.value(), bonusCount))
+    if (!gcWholeNumbers::ReadUInt(bonusAttribute.value(), bonusCount))
         return fail(Describe("bonuses", bonusAttribute) + ", not an unsigned number");
     if (c < 1 || r < 1 || c > kMaxGridCells || r > kMaxGridCells)
         return fail(Describe("grid", settings.attribute("grid")) + ", outside 1.." + KAV::IntToString(kMaxGridCells));
@@ -84,6 +81,14 @@ bool gcBoardLayout::Load(const pugi::xml_node& settings) {
     // A block of 0 would leave the block counts of an earlier level: one block instead.
     if (bw == 0) bw = c;
     if (bh == 0) bh = r;
+    // Wide arithmetic: huge cells or shifts fail instead of overflowing the board size.
+    const int64_t across = BlocksOver(c, bw), down = BlocksOver(r, bh);
+    const int64_t wideWidth = int64_t(bw) * cw * across - (across + 1) * int64_t(sx);
+    const int64_t wideHeight = int64_t(bh) * ch * down - (down + 1) * int64_t(sy);
+    const auto fits = [](int64_t size) { return size >= INT32_MIN && size <= INT32_MAX; };
+    if (!fits(wideWidth) || !fits(wideHeight))
+        return fail(Describe("elSize", settings.attribute("elSize")) + " and " +
+                    Describe("shiftBlock", settings.attribute("shiftBlock")) + ", a board too large");
 
     cellWidth = cw;
     cellHeight = ch;
@@ -96,10 +101,10 @@ bool gcBoardLayout::Load(const pugi::xml_node& settings) {
     positionX = px;
     positionY = py;
     bonuses = bonusCount;
-    blocksAcross = BlocksOver(c, bw);
-    blocksDown = BlocksOver(r, bh);
-    width = bw * cw * blocksAcross - (blocksAcross + 1) * sx;
-    height = bh * ch * blocksDown - (blocksDown + 1) * sy;
+    blocksAcross = int32_t(across);
+    blocksDown = int32_t(down);
+    width = int32_t(wideWidth);
+    height = int32_t(wideHeight);
     left = positionX - float(width) * 0.5f;
     top = positionY - float(height) * 0.5f;
     originX = left - float(sx);

@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,29 +20,19 @@
 #include "game/gameplay/DragLine.h"
 #include "game/gameplay/GameplayResource.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/gameplay/WholeNumbers.h"
 
 namespace {
 
 // Whole pixels a float holds exactly.
 constexpr double kMaxCoordinate = 16777216.0;
 
-// An optional sign and decimal digits, nothing else.
-bool ReadStrictInt(const std::string& text, int& out) {
-    size_t at = 0;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    if (at == text.size()) return false;
-    for (size_t i = at; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    return KAV::TryParseInt(text, out);
-}
-
 // Two blank-separated integers.
 bool ReadPoint(const std::string& text, KAV::KS_POINT& point) {
-    std::vector<std::string> pieces;
-    for (std::string& piece : KAV::SplitString(text, ' '))
-        if (!piece.empty()) pieces.push_back(std::move(piece));
+    const std::vector<std::string> pieces = gcWholeNumbers::Pieces(text);
     int x = 0, y = 0;
-    if (pieces.size() != 2 || !ReadStrictInt(pieces[0], x) || !ReadStrictInt(pieces[1], y)) return false;
+    if (pieces.size() != 2 || !gcWholeNumbers::ReadInt(pieces[0], x) || !gcWholeNumbers::ReadInt(pieces[1], y))
+        return false;
     point = KAV::KS_POINT{x, y};
     return true;
 }
@@ -58,11 +47,7 @@ bool ReadPointList(const std::string& text, std::vector<KAV::KS_POINT>& points) 
     return true;
 }
 
-bool ReadNumber(const std::string& text, float& out) {
-    // A reading that would stop short of the end is no number.
-    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-    return KAV::TryParseFloat(text, out);
-}
+bool ReadNumber(const std::string& text, float& out) { return gcWholeNumbers::ReadFloat(text, out); }
 
 }  // namespace
 
@@ -175,7 +160,7 @@ bool gcProcess::LoadCells(const pugi::xml_node& elements) {
         if (child.type() != pugi::node_element) continue;
         int type = 0;
         const pugi::xml_attribute attribute = child.attribute("type");
-        if (attribute && !ReadStrictInt(attribute.value(), type))
+        if (attribute && !gcWholeNumbers::ReadInt(attribute.value(), type))
             return Fail("\"gElements\": cell " + KAV::IntToString(index) + " expected a decimal \"type\", found \"" +
                         attribute.value() + "\"");
         if (std::llabs(x) > int64_t(kMaxCoordinate) || std::llabs(y) > int64_t(kMaxCoordinate))

@@ -129,6 +129,21 @@ TEST_F(BoardLayoutTest, ASecondLoadOverwritesTheLevelAndKeepsTheCacheEffectsAndF
     EXPECT_EQ(layout.selectionFont.fontName, "small");
 }
 
+TEST_F(BoardLayoutTest, NumbersReadInEveryWrittenForm) {
+    Settings s;
+    s.grid = "+10 10";
+    s.shift = "-2 +0";
+    s.position = "1.5e2 -.5";
+    s.bonuses = "007";
+    ASSERT_TRUE(Load(SettingsXml(s))) << layout.loadError;
+    EXPECT_EQ(layout.columns, 10);
+    EXPECT_EQ(layout.shiftX, -2);
+    EXPECT_EQ(layout.shiftY, 0);
+    EXPECT_EQ(layout.positionX, 150.0f);
+    EXPECT_EQ(layout.positionY, -0.5f);
+    EXPECT_EQ(layout.bonuses, 7u);
+}
+
 TEST_F(BoardLayoutTest, BadSettingsFailNamingTheItemAndLeaveTheLayoutAlone) {
     struct Case {
         std::string xml;
@@ -151,6 +166,25 @@ TEST_F(BoardLayoutTest, BadSettingsFailNamingTheItemAndLeaveTheLayoutAlone) {
         {with([](Settings& s) { s.position = "512"; }), "\"position\" holds \"512\""},
         {with([](Settings& s) { s.elSize = "a b"; }), "\"elSize\" holds \"a b\""},
         {with([](Settings& s) { s.bonuses = "many"; }), "\"bonuses\" holds \"many\""},
+        // A number must be the whole piece, and a pair exactly two pieces.
+        {with([](Settings& s) { s.grid = "31 3/"; }), "\"grid\" holds \"31 3/\", not two integers"},
+        {with([](Settings& s) { s.grid = "4 6 8"; }), "\"grid\" holds \"4 6 8\", not two integers"},
+        {with([](Settings& s) { s.elSize = "30px 30"; }), "\"elSize\" holds \"30px 30\""},
+        {with([](Settings& s) { s.block = "5 5.5"; }), "\"block\" holds \"5 5.5\""},
+        {with([](Settings& s) { s.shift = "- -2"; }), "\"shiftBlock\" holds \"- -2\""},
+        {with([](Settings& s) { s.position = "512 384y"; }), "\"position\" holds \"512 384y\", not two numbers"},
+        {with([](Settings& s) { s.position = "1e 2"; }), "\"position\" holds \"1e 2\""},
+        {with([](Settings& s) { s.position = ". 2"; }), "\"position\" holds \". 2\""},
+        {with([](Settings& s) { s.bonuses = "3a"; }), "\"bonuses\" holds \"3a\", not an unsigned number"},
+        {with([](Settings& s) { s.bonuses = "-1"; }), "\"bonuses\" holds \"-1\""},
+        // Sizes that would overflow the board's width or height.
+        {with([](Settings& s) {
+             s.grid = "100 100";
+             s.elSize = "2000000000 30";
+         }),
+         "\"elSize\" holds \"2000000000 30\" and \"shiftBlock\" holds \"-2 -2\", a board too large"},
+        {with([](Settings& s) { s.shift = "0 -2147483648"; }), "a board too large"},
+        {with([](Settings& s) { s.elSize = "30 99999999999"; }), "a board too large"},
         {with([](Settings& s) { s.grid = "0 10"; }), "\"grid\" holds \"0 10\", outside 1..100"},
         {with([](Settings& s) { s.grid = "10 -3"; }), "\"grid\" holds \"10 -3\""},
         {with([](Settings& s) { s.grid = "101 5"; }), "\"grid\" holds \"101 5\""},
