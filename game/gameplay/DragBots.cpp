@@ -10,7 +10,8 @@ gcBot_ElementsFill::gcBot_ElementsFill(float duration, const KAV::KS_POINT& firs
                                        float delay, gcProcess* process, GEElement::Type tool)
     : KCBot(delay), tool(tool), current(first), end(last), process(process) {
     step = DragStep(current, end);
-    const int n = std::max(std::abs(end.x - current.x), std::abs(end.y - current.y));
+    const int64_t n =
+        std::max(std::llabs(int64_t(end.x) - current.x), std::llabs(int64_t(end.y) - current.y));
     stepTime = n == 0 ? duration : duration / float(n);
 }
 

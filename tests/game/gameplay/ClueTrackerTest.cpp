@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ TEST_F(ClueTrackerTest, DragStepRunsAlongTheLongerAxisTiesAlongTheRow) {
         {{2, 2}, {2, 2}, {0, 0}, {2, 2}},  {{0, 0}, {3, 1}, {1, 0}, {3, 0}},
         {{0, 0}, {2, 2}, {1, 0}, {2, 0}},  {{3, 3}, {1, 0}, {0, -1}, {3, 0}},
         {{3, 3}, {0, 4}, {-1, 0}, {0, 3}}, {{1, 1}, {1, 5}, {0, 1}, {1, 5}},
+        // Ends at opposite ends of the int range: no wrap-round turns the step.
+        {{INT_MIN, 0}, {INT_MAX, 1}, {1, 0}, {INT_MAX, 0}},
+        {{0, INT_MAX}, {1, INT_MIN}, {0, -1}, {0, INT_MIN}},
     };
     for (const Case& c : cases) {
         KS_POINT end = c.end;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-
 #include <pugixml.hpp>
 
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -606,6 +606,16 @@ TEST_F(ProcessTest, DragOfOneCellReleasesAfterTheWholeTimeAndSelectionBotsKeepTh
     EXPECT_EQ(Selection(), "(0,2) (0,1) (0,0)");
     EXPECT_TRUE(process->selecting);
     EXPECT_EQ(process->history.Size(), 1u);
+}
+
+TEST_F(ProcessTest, DragBetweenFarScriptPointsStepsTowardsTheEndInManySteps) {
+    // Points at opposite ends of the int range: neither the step nor the count may wrap.
+    gcBot_ElementsFill drag(4.0f, KAV::KS_POINT{INT_MIN, 3}, KAV::KS_POINT{INT_MAX, 5}, 0.0f, nullptr,
+                            GEElement::FILL);
+    EXPECT_EQ(drag.step.x, 1);
+    EXPECT_EQ(drag.step.y, 0);
+    EXPECT_EQ(drag.end.y, 3);
+    EXPECT_FLOAT_EQ(drag.stepTime, 4.0f / 4294967295.0f);
 }
 
 // ----------------------------------------------------------------------------
