@@ -3,12 +3,18 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Font.h"
 #include "engine/render/FontList.h"
 #include "engine/runtime/TextConvert.h"
 #include "engine/runtime/TextForms.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/gameplay/WholeNumbers.h"
+
+namespace {
+constexpr float kMaxOffset = 16777216.0f;
+}  // namespace
 
 gcCluePanel::gcCluePanel(int32_t side) : side(side) {}
 
@@ -18,10 +24,17 @@ bool gcCluePanel::Load(const pugi::xml_node& element, int32_t blockShift, int32_
     const char* required[] = {"font", "font_color", "font_cross", "interval", "shift_first"};
     for (const char* name : required)
         if (!element.attribute(name)) return false;
+    // The numbers are placed in int pixels: values beyond what a float holds whole would
+    // overflow there.
+    const auto placeable = [](float value) { return std::fabs(value) <= kMaxOffset; };
     int step = 0;
-    if (!KAV::TryParseInt(element.attribute("interval").value(), step)) return false;
+    if (!gcWholeNumbers::ReadInt(element.attribute("interval").value(), step) || !placeable(float(step)))
+        return false;
     KAV::KS_VECTOR2 first;
-    KAV::ParseVector2(element.attribute("shift_first").value(), first);
+    const std::vector<std::string> pieces = gcWholeNumbers::Pieces(element.attribute("shift_first").value());
+    if (pieces.size() != 2 || !gcWholeNumbers::ReadFloat(pieces[0], first.x) ||
+        !gcWholeNumbers::ReadFloat(pieces[1], first.y) || !placeable(first.x) || !placeable(first.y))
+        return false;
 
     fontName = element.attribute("font").value();
     numberColor = KAV::KS_COLOR::FromARGB(KAV::ColorFromHex(element.attribute("font_color").value()));

@@ -58,6 +58,8 @@ TEST_F(BoardLayoutTest, GeometryFollowsGridBlocksCellsAndShift) {
         {"15 10", "5 5", "20 20", "0 0", 3, 2, 300, 200, 5, 5},
         {"12 8", "4 3", "10 12", "3 -1", 3, 3, 108, 112, 4, 3},
         {"100 1", "10 0", "8 8", "0 0", 10, 1, 800, 8, 10, 1},
+        // The widest board whose size an int32 holds.
+        {"100 1", "1 1", "21474789 8", "-47 -1", 100, 1, 2147483647, 10, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.grid) + " / " + c.block + " / " + c.elSize + " / " + c.shift);
@@ -185,6 +187,13 @@ TEST_F(BoardLayoutTest, BadSettingsFailNamingTheItemAndLeaveTheLayoutAlone) {
          "\"elSize\" holds \"2000000000 30\" and \"shiftBlock\" holds \"-2 -2\", a board too large"},
         {with([](Settings& s) { s.shift = "0 -2147483648"; }), "a board too large"},
         {with([](Settings& s) { s.elSize = "30 99999999999"; }), "a board too large"},
+        {with([](Settings& s) {
+             s.grid = "100 100";
+             s.block = "1 1";
+             s.elSize = "21474789 30";
+             s.shift = "-48 0";
+         }),
+         "a board too large"},
         {with([](Settings& s) { s.grid = "0 10"; }), "\"grid\" holds \"0 10\", outside 1..100"},
         {with([](Settings& s) { s.grid = "10 -3"; }), "\"grid\" holds \"10 -3\""},
         {with([](Settings& s) { s.grid = "101 5"; }), "\"grid\" holds \"101 5\""},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardPixelFixture.h"
@@ -149,6 +150,18 @@ TEST_F(CluePanelTest, LoadNeedsTheElementAndEveryAttribute) {
         SCOPED_TRACE(name);
         pugi::xml_node element = Xml(PanelXml());
         element.remove_attribute(name);
+        EXPECT_FALSE(panel.Load(element, 0, 20, 5, 5));
+    }
+    // Unreadable or unplaceable numbers fail too.
+    const std::pair<const char*, const char*> bad[] = {
+        {"interval", "16px"},         {"interval", "2000000000"}, {"interval", ""},
+        {"shift_first", "10"},        {"shift_first", "10 5 1"},  {"shift_first", "10 5x"},
+        {"shift_first", "1e30 5"},    {"shift_first", "10 -2e7"},
+    };
+    for (const auto& [name, value] : bad) {
+        SCOPED_TRACE(std::string(name) + "=" + value);
+        pugi::xml_node element = Xml(PanelXml());
+        element.attribute(name).set_value(value);
         EXPECT_FALSE(panel.Load(element, 0, 20, 5, 5));
     }
     ASSERT_TRUE(panel.Load(Xml(PanelXml()), -2, 20, 5, 5));
