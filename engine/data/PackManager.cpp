@@ -68,6 +68,8 @@ bool KCPackManager::UnloadAll() {
         for (KCPack& pack : sequence) pack.Unload();
     }
     packs_.clear();
+    // It pointed into the packs just destroyed; the empty pack lives on.
+    if (currentPack != &gEmptyPack) currentPack = nullptr;
     loaded_ = false;
     return true;
 }

@@ -20,7 +20,7 @@ public:
 
     // False when loaded already.
     bool LoadAll(const KCStringTable* table, const std::string& packFile);
-    // False when not loaded.
+    // False when not loaded. A current pack among the unloaded ones becomes null.
     bool UnloadAll();
     // The player's progress into the packs; levels without an entry are reset.
     void ApplyProgress(const KCPlayer& player);

@@ -409,6 +409,25 @@ TEST_F(LoadedPacks, SelectLevelGoesByTheFolder) {
     EXPECT_EQ(manager_.currentPack->GetNextLevel()->GetProperty("name").GetString(), "pack02.02");
 }
 
+TEST_F(LoadedPacks, UnloadingLeavesNoCurrentPackBehind) {
+    struct Case {
+        const char* level;
+        KCPack* after;  // null: the loaded pack is forgotten
+    };
+    const Case cases[] = {{"pack01.02", nullptr}, {"pack77.01", &gEmptyPack}};
+    for (const Case& c : cases) {
+        if (!manager_.IsLoaded()) ASSERT_TRUE(manager_.LoadAll(nullptr, "pack.xml"));
+        manager_.SelectLevel(c.level);
+        ASSERT_TRUE(manager_.UnloadAll());
+        EXPECT_EQ(manager_.currentPack, c.after) << c.level;
+        EXPECT_FALSE(manager_.HasNextPack()) << c.level;
+        EXPECT_EQ(manager_.GetNextPack(), &gEmptyPack) << c.level;
+    }
+    ASSERT_TRUE(manager_.LoadAll(nullptr, "pack.xml"));
+    EXPECT_TRUE(manager_.SelectLevel("pack01.03"));
+    EXPECT_TRUE(manager_.HasNextPack());
+}
+
 TEST_F(LoadedPacks, TotalsCountNormalPacksOnly) {
     SetStars(*pack01_, {3, 1, 0});
     SetStars(*manager_.FindPack("renamed", PACK_NORMAL), {3, 3});
