@@ -25,7 +25,7 @@ int ReadNumber(const pugi::xml_node& node, const char* name) {
 }
 
 // 0 for a texture without a size rather than an infinite coordinate.
-float Fraction(int value, float size) { return size > 0.0f ? float(value) / size : 0.0f; }
+float Fraction(double value, float size) { return size > 0.0f ? float(value / double(size)) : 0.0f; }
 
 // Huge advances must not wrap an int.
 int ClampToInt(double value) {
@@ -85,8 +85,9 @@ int KCGuiFont::Read(const pugi::xml_node& element, KSTextureRecord* texture) {
         glyph->xadvance = ReadNumber(c, "xadvance");
         glyph->left = Fraction(x, textureWidth);
         glyph->top = Fraction(y, textureHeight);
-        glyph->right = Fraction(x + std::clamp(glyph->width, -(1 << 24), 1 << 24), textureWidth);
-        glyph->bottom = Fraction(y + std::clamp(glyph->height, -(1 << 24), 1 << 24), textureHeight);
+        // In doubles: a position and a size at the ends of an int still add up.
+        glyph->right = Fraction(double(x) + double(glyph->width), textureWidth);
+        glyph->bottom = Fraction(double(y) + double(glyph->height), textureHeight);
         const int code = glyph->code;
         glyphs[code] = std::move(glyph);  // a repeated code replaces the earlier one
         ++glyphCount;

@@ -40,6 +40,16 @@ const char* const kHostile[] = {
     "<SLIDER13 ID='1' TEXTURE='t1.png' START='200 300' END='600 300' MIN='-2e9' MAX='2e9' STEP='3e9'"
     " VALUE='1e9'/>",
     "<SIMPLESLIDER ID='1' PROGRESS='t1.png' RUNNER='big.png'><POSITION>400 300</POSITION></SIMPLESLIDER>",
+    "<SLIDER13 ID='1' TEXTURE='t1.png' START='nan 1e39' END='1e39 nan' MIN='nan' MAX='1e39' STEP='nan'"
+    " VALUE='-1e39'/>",
+    "<SLIDER13 ID='1' TEXTURE='t1.png' START='200 300' END='600 300' MIN='-1e39' MAX='1e39' STEP='1e39'/>",
+    "<LINEBOX ID='1' TEXTURE='big.png' FONT='wild.xml' FONT_TEXTURE='glyphs.png' TEXT='ab'>"
+    "<POSITION>400 300</POSITION></LINEBOX>",
+    "<LISTBOX ID='1' LIST_TEXTURE='t1.png' PANEL_TEXTURE='big.png' SLIDER12_TEXTURE='t3.png' FONT='wild.xml'"
+    " FONT_TEXTURE='glyphs.png'><POSITION>400 300</POSITION><ITEMS><I>abab</I><I>ba</I></ITEMS></LISTBOX>",
+    "<WLABEL ID='1' FONT='wild.xml' FONT_TEXTURE='glyphs.png' TEXT='abab'/>",
+    "<CHECKBOX_IOS ID='1' TX_PANEL='t1.png' TX_BTN='big.png'><POSITION>400 300</POSITION></CHECKBOX_IOS>",
+    "<PAGE_NUMBER ID='1' FILE='big.png'/>",
     "<PAGE_NUMBER ID='1' FILE='t1.png' DRAW_PAGINATION='1'><BUTTONS><B ID='x' TEXTURE='t2.png'>"
     "<TRANSFORM>1e38 -1e38 0 0 0 0 0 0 0 1 1 1</TRANSFORM></B></BUTTONS></PAGE_NUMBER>",
 };
@@ -53,6 +63,12 @@ protected:
         for (int i = 1; i <= 4; ++i)
             WriteStrip("t" + std::to_string(i) + ".png", 20, 20, std::vector<uint32_t>(13, 0xFF808080));
         WriteStrip("big.png", 400, 40, {0xFF808080});
+        // Glyphs that say what no font means: advances and sizes at the ends of an int.
+        WriteFile("wild.xml", FontXml({{'a', -5, -5, -2147483647, 2147483647, 2147483647, -2147483647, 2147483647},
+                                       {'b', 2147483647, 0, 2147483647, -2147483647, -2147483647, 2147483647,
+                                        -2147483647},
+                                       {'|', 0, 0, 2, 10, 0, 0, -2147483647}},
+                                      {}, 2147483647));
         LoadRepository();
     }
     void Drive() {
