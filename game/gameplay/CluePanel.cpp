@@ -63,8 +63,11 @@ template <class Visit>
 void gcCluePanel::Walk(Visit visit) const {
     if (lists == nullptr) return;
     const bool left = side == LEFT;
-    // Along the lines: the first line's place, moved back by the shift at every block.
-    int along = left ? int(baseY + firstShift.y) : int(baseX + firstShift.x);
+    // Along the lines: the first line's centre, counted as the cells' centres are so that
+    // the numbers stay on their lines at every cell size, moved back by the shift at
+    // every block; the first shift along the lines is an offset from that centre.
+    const float half = float(lineSize) * 0.5f;
+    int along = left ? int(baseY + firstShift.y + half) : int(baseX + firstShift.x + half);
     const int32_t count = std::min<int32_t>(lines, int32_t(lists->size()));
     for (int32_t i = 0; i < count; ++i) {
         if (block != 0 && i % block == 0) along -= shift;

@@ -29,6 +29,8 @@ public:
     // "font_cross", "interval", "shift_first", all required; the element is also the
     // cross animation. The rest is the geometry across the panel's lines: the block
     // shift, the cell size, the number of lines and the lines per block (0: none).
+    // "shift_first" is, across the lines, the nearest number's distance from the board
+    // and, along them, its offset from the line's centre.
     bool Load(const pugi::xml_node& element, int32_t shift, int32_t lineSize, int32_t lines, int32_t block);
     // The font of that name in the services' font list, or none.
     void FindFont();

@@ -15,6 +15,13 @@ void CopyOnto(Sprite& slot, const Sprite& source, KAV::KS_TRANSFORM3& parent) {
     if (slot.transform != nullptr) slot.transform->parent = &parent;
 }
 
+// Levels pick their cell size to fit the screen, while the shared reveal and effect
+// pictures have one frame size: the quad takes the cell's size, the transform keeps
+// scale 1. A cell without a size (not laid out) shows the frame as it is.
+void FitToCell(KAV::G_ANIMATION& animation, const gcElement& cell) {
+    if (cell.cellWidth > 0 && cell.cellHeight > 0) animation.SetSize(float(cell.cellWidth), float(cell.cellHeight));
+}
+
 // The selection posts carry the tool, so a handler taking anything else is refused when
 // added rather than skipped at every delivery.
 const bool gSelectionPayloadsNamed = [] {
@@ -37,6 +44,8 @@ gcElement::~gcElement() { KAV::ClearBotQueue(bots); }
 void gcElement::SetupSprites(gcBoardLayout& layout) {
     CopyOnto(fillReveal, layout.GetAnimation("square"), transform);
     CopyOnto(crossReveal, layout.GetAnimation("cross"), transform);
+    FitToCell(fillReveal, *this);
+    FitToCell(crossReveal, *this);
     CopyOnto(selection_yes, layout.selection_yes, transform);
     CopyOnto(selection_no, layout.selection_no, transform);
 }
@@ -72,5 +81,6 @@ void gcElement::Open() {
 
 void gcElement::PlayEffect(const KAV::G_ANIMATION& animation) {
     CopyOnto(effect, animation, transform);
+    FitToCell(effect, *this);
     KAV::StartAnimation(effect);
 }

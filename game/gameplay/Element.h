@@ -38,7 +38,8 @@ public:
     gcElement& operator=(const gcElement&) = delete;
 
     // Copies the layout's "square" and "cross" animations into the reveals and its
-    // selection markers into the cell, all four parented to the cell's transform.
+    // selection markers into the cell, all four parented to the cell's transform. The
+    // reveals are drawn at the cell's size; the markers keep the size the level gives.
     void SetupSprites(gcBoardLayout& layout);
     // Refused (false) while the cell is opened or an opening is pending; otherwise the
     // cell opens `delay` seconds after the next update of its bots, and right is whether
@@ -46,7 +47,8 @@ public:
     bool StartOpen(GEElement::Type requested, gcCommand_Open* command, OpenCallback callback, float delay);
     // Marks the cell open, starts the reveal of its own type and calls the callback.
     void Open();
-    // Copies the animation into the effect slot, parents it to the cell and starts it.
+    // Copies the animation into the effect slot at the cell's size, parents it to the
+    // cell and starts it.
     void PlayEffect(const KAV::G_ANIMATION& animation);
 
     int32_t column = 0;

@@ -285,6 +285,24 @@ TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
     EXPECT_EQ(process.topPanel.lines, columns);
     EXPECT_EQ(process.leftPanel.interval, levelgen::kClueStepLeft);
     EXPECT_EQ(process.topPanel.interval, levelgen::kClueStepTop);
+    // Whatever cell size the level has, the nearest number of a line (its cross goes where
+    // the number is) stands on the line's centre.
+    const KAV::KS_TRANSFORM3& leftOwn = *process.leftPanel.crossAnimation.transform;
+    const KAV::KS_TRANSFORM3& topOwn = *process.topPanel.crossAnimation.transform;
+    for (int r = 0; r < rows; ++r) {
+      const gcClue* nearest = process.tracker.RowClues()[r].back();
+      ASSERT_NE(nearest, nullptr);
+      EXPECT_EQ(nearest->crossAnimation.transform->posY - leftOwn.posY,
+                process.CellAt(KAV::KS_POINT{0, r})->transform.posY)
+          << "row " << r;
+    }
+    for (int c = 0; c < columns; ++c) {
+      const gcClue* nearest = process.tracker.ColumnClues()[c].back();
+      ASSERT_NE(nearest, nullptr);
+      EXPECT_EQ(nearest->crossAnimation.transform->posX - topOwn.posX,
+                process.CellAt(KAV::KS_POINT{c, 0})->transform.posX)
+          << "column " << c;
+    }
   }
 }
 

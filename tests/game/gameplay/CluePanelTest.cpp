@@ -14,7 +14,8 @@ using namespace gameplay_test;
 
 namespace {
 
-// Base point (200, 150); shift_first (10, 5).
+// Base point (200, 150); shift_first (10, 5): 10 out from the board, 5 past the centre
+// of each line.
 constexpr float kBaseX = 200.0f;
 constexpr float kBaseY = 150.0f;
 
@@ -59,14 +60,14 @@ TEST_F(CluePanelTest, RowCluesStandRightAlignedWithTheLastNearestTheBoard) {
     Prepare(panel, board, 0, 20, 0);
     Begin(kBlack);
     panel.DrawRowNumbers();
-    // Row 0 at y = 150 + 5; x = 200 - 10, then one and two intervals of 16 out.
-    EXPECT_EQ(DigitAt(190, 155, kGreen), 2);
-    EXPECT_EQ(DigitAt(174, 155, kGreen), 1);
-    EXPECT_EQ(DigitAt(158, 155, kGreen), 3);
-    EXPECT_TRUE(Find(120, 145, 30, 20, kGreen).Empty());
+    // Row 0 at y = 150 + 20 / 2 + 5; x = 200 - 10, then one and two intervals of 16 out.
+    EXPECT_EQ(DigitAt(190, 165, kGreen), 2);
+    EXPECT_EQ(DigitAt(174, 165, kGreen), 1);
+    EXPECT_EQ(DigitAt(158, 165, kGreen), 3);
+    EXPECT_TRUE(Find(120, 155, 30, 20, kGreen).Empty());
     // A line without paint prints 0 at the first place.
-    EXPECT_EQ(DigitAt(190, 175, kGreen), 0);
-    EXPECT_TRUE(Find(150, 170, 34, 10, kGreen).Empty());
+    EXPECT_EQ(DigitAt(190, 185, kGreen), 0);
+    EXPECT_TRUE(Find(150, 180, 34, 10, kGreen).Empty());
     End();
 }
 
@@ -76,7 +77,7 @@ TEST_F(CluePanelTest, BlockShiftMovesEveryFollowingBlockOfRows) {
     Prepare(panel, board, -2, 20, 5);
     Begin(kBlack);
     panel.DrawRowNumbers();
-    const InkBox first = Find(180, 150, 20, 14, kGreen);
+    const InkBox first = Find(180, 160, 20, 14, kGreen);
     ASSERT_EQ(first.Width(), DigitWidth(1));
     for (int row = 0; row < 15; ++row) {
         SCOPED_TRACE(row);
@@ -95,12 +96,12 @@ TEST_F(CluePanelTest, ColumnCluesStandBottomAlignedAboveTheBoard) {
     Prepare(panel, board, 3, 30, 2);
     Begin(kBlack);
     panel.DrawColumnNumbers();
-    // Column i at x = 200 + 10 - 3 + 30 i (- 3 again from column 2 on); y = 150 - 5 up.
-    EXPECT_EQ(DigitAt(207, 145, kGreen), 2);
-    EXPECT_EQ(DigitAt(207, 129, kGreen), 1);
-    EXPECT_EQ(DigitAt(237, 145, kGreen), 3);
-    EXPECT_TRUE(Find(225, 120, 24, 20, kGreen).Empty());
-    EXPECT_EQ(DigitAt(264, 145, kGreen), 0);
+    // Column i at x = 200 + 30 / 2 + 10 - 3 + 30 i (- 3 again from column 2 on); y = 150 - 5 up.
+    EXPECT_EQ(DigitAt(222, 145, kGreen), 2);
+    EXPECT_EQ(DigitAt(222, 129, kGreen), 1);
+    EXPECT_EQ(DigitAt(252, 145, kGreen), 3);
+    EXPECT_TRUE(Find(240, 120, 24, 20, kGreen).Empty());
+    EXPECT_EQ(DigitAt(279, 145, kGreen), 0);
     End();
 }
 
@@ -113,13 +114,13 @@ TEST_F(CluePanelTest, CrossedClueReadsInTheCrossColourUnderItsAnimation) {
     Begin(kBlack);
     panel.DrawRowNumbers();
     panel.DrawCrossed();
-    EXPECT_EQ(DigitAt(190, 155, kGreen), 2);
-    EXPECT_EQ(DigitAt(174, 155, kRed), 1);
-    EXPECT_EQ(DigitAt(174, 155, kGreen), -1);
+    EXPECT_EQ(DigitAt(190, 165, kGreen), 2);
+    EXPECT_EQ(DigitAt(174, 165, kRed), 1);
+    EXPECT_EQ(DigitAt(174, 165, kGreen), -1);
     // The animation keeps its own offset (0, 8) from the clue's place.
-    const InkBox cross = Find(160, 150, 40, 30, kBlue);
+    const InkBox cross = Find(160, 160, 40, 30, kBlue);
     EXPECT_EQ(cross.left, 172);
-    EXPECT_EQ(cross.top, 161);
+    EXPECT_EQ(cross.top, 171);
     EXPECT_EQ(cross.Width(), 4);
     EXPECT_EQ(cross.Height(), 4);
     End();
@@ -137,9 +138,9 @@ TEST_F(CluePanelTest, FontMissingFromTheListDrawsNoNumbersButTheCrosses) {
     Begin(kBlack);
     panel.DrawRowNumbers();
     panel.DrawCrossed();
-    EXPECT_TRUE(Find(150, 140, 60, 20, kGreen).Empty());
-    EXPECT_TRUE(Find(150, 140, 60, 20, kRed).Empty());
-    EXPECT_EQ(Find(150, 140, 60, 40, kBlue).left, 188);
+    EXPECT_TRUE(Find(150, 150, 60, 20, kGreen).Empty());
+    EXPECT_TRUE(Find(150, 150, 60, 20, kRed).Empty());
+    EXPECT_EQ(Find(150, 150, 60, 40, kBlue).left, 188);
     End();
 }
 

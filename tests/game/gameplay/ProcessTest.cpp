@@ -25,9 +25,9 @@ namespace {
 
 const char* kNumbersXml =
     "<numbers>"
-    "<numbersLeft font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='10 5'>"
+    "<numbersLeft font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='10 0'>"
     "<FILE>cross.png</FILE><ANIMATION grid='1 1' frames='1' fps='10'/></numbersLeft>"
-    "<numbersUp font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='5 10'>"
+    "<numbersUp font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='0 10'>"
     "<FILE>cross.png</FILE><ANIMATION grid='1 1' frames='1' fps='10'/></numbersUp>"
     "</numbers>";
 
@@ -695,9 +695,10 @@ TEST_F(ProcessTest, DrawShowsOpenedCellsAndTheSelectionWhereTheyAreLaidOut) {
     ASSERT_TRUE(process->ExtendSelection(GEElement::FILL, KAV::KS_POINT{2, 0}, false));
     Begin(kBlack);
     process->Draw();
-    // Centres 280, 300, 320 on row 300: the reveal 16 wide, the markers 12.
-    EXPECT_EQ(Find(260, 291, 30, 18, kRed).Width(), 16);
-    EXPECT_EQ(Find(260, 291, 30, 18, kRed).left, 272);
+    // Centres 280, 300, 320 on row 300: the 16 px reveal drawn at the cell's 20, the
+    // markers at the level's 12.
+    EXPECT_EQ(Find(260, 291, 30, 18, kRed).Width(), 20);
+    EXPECT_EQ(Find(260, 291, 30, 18, kRed).left, 270);
     // The clue numbers stand above the board, out of the row's band.
     const InkBox markers = Find(285, 291, 50, 18, kYellow);
     EXPECT_EQ(markers.left, 294);
@@ -713,6 +714,61 @@ TEST_F(ProcessTest, DrawShowsOpenedCellsAndTheSelectionWhereTheyAreLaidOut) {
     process->ReleaseResources();
     layout.GetAnimation("square").ReleaseTexture();
     layout.selection_yes.ReleaseTexture();
+}
+
+// Levels choose their cell size to fit the screen: the shared 32 px frames and the clue
+// numbers follow whatever size it is, on a half-pixel board corner and across blocks.
+TEST_F(ProcessTest, RevealsEffectsAndClueNumbersFitTheCellsAtEverySize) {
+    Png("reveal.png", 6 * 32, 32, kMagenta);
+    Png("effect.png", 8 * 32, 32, kCyan);
+    LoadMain();
+    const std::vector<std::string> picture = {"......", "......", "......", "......", "......", "##...#"};
+    for (int cell : {21, 40}) {
+        SCOPED_TRACE(cell);
+        Geometry g;
+        g.cell = cell;
+        g.position = "400.5 350.5";
+        ASSERT_TRUE(Load(picture, g));
+        KAV::G_ANIMATION& square = layout.GetAnimation("square");
+        square.LoadXml(Xml("<square><FILE>reveal.png</FILE><ANIMATION grid='6 1' frames='6' fps='30' "
+                           "loop='false'/></square>"));
+        square.AcquireTexture();
+        KAV::G_ANIMATION effect(Xml("<pulse><FILE>effect.png</FILE><ANIMATION grid='8 1' frames='8'/></pulse>"));
+        effect.AcquireTexture();
+        ASSERT_EQ(square.width, 32.0f);
+        process->LoadResources();
+        ASSERT_TRUE(process->OpenCell(KAV::KS_POINT{0, 5}));
+        Frames(3);
+        At(3, 2)->PlayEffect(effect);
+        Begin(kBlack);
+        process->Draw();
+        struct Probe {
+            const char* what;
+            gcElement* cell;
+            uint32_t color;
+        };
+        for (const Probe& p : {Probe{"reveal", At(0, 5), kMagenta}, Probe{"effect", At(3, 2), kCyan}}) {
+            SCOPED_TRACE(p.what);
+            // A window over the cell and half of each neighbour holds the cell's square only.
+            const InkBox box = Find(int(p.cell->left) - cell / 2, int(p.cell->top) - cell / 2, 2 * cell, 2 * cell, p.color);
+            EXPECT_EQ(box.Width(), cell);
+            EXPECT_EQ(box.Height(), cell);
+            EXPECT_EQ(box.count, cell * cell);
+            EXPECT_NEAR(float(box.left), p.cell->left, 0.5f);
+            EXPECT_NEAR(float(box.top), p.cell->top, 0.5f);
+        }
+        // The number nearest the board sits on its line's centre, in both blocks.
+        const int rowX = int(layout.left - 10.0f);
+        const int columnY = int(layout.top - 10.0f);
+        EXPECT_EQ(DigitAt(rowX, int(At(0, 0)->transform.posY), kGreen), 0);
+        EXPECT_EQ(DigitAt(rowX, int(At(0, 5)->transform.posY), kGreen), 1);
+        EXPECT_EQ(DigitAt(int(At(2, 0)->transform.posX), columnY, kGreen), 0);
+        EXPECT_EQ(DigitAt(int(At(5, 0)->transform.posX), columnY, kGreen), 1);
+        End();
+        process->ReleaseResources();
+        square.ReleaseTexture();
+        effect.ReleaseTexture();
+    }
 }
 
 }  // namespace
