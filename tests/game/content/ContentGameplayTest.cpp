@@ -26,6 +26,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -241,9 +243,8 @@ TEST_F(ContentGameplay, EffectsHoldEveryNamedAnimationTheTimingsAndBothFlights) 
   for (auto& [name, animation] : animations) animation.ReleaseTexture();
 }
 
-// Every shipped level as the level scene loads it: its board, then the puzzle with the
-// shipped clue panels, one cell per grid place and the clues its picture gives.
-TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
+// Every level file of the packs and the tutorial, as repository names, sorted.
+std::vector<std::string> ShippedLevels() {
   namespace fs = std::filesystem;
   std::vector<std::string> levels;
   for (const auto& pack : fs::directory_iterator(content::ResourcesDir())) {
@@ -254,6 +255,13 @@ TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
         levels.push_back(name + " " + file.path().filename().string());
   }
   std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+// Every shipped level as the level scene loads it: its board, then the puzzle with the
+// shipped clue panels, one cell per grid place and the clues its picture gives.
+TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
+  const std::vector<std::string> levels = ShippedLevels();
   ASSERT_FALSE(levels.empty());
   // An empty line shows its one clue 0.
   const auto shown = [](levelgen::Clues clues) { return clues.empty() ? levelgen::Clues{0} : clues; };
@@ -303,6 +311,63 @@ TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
                 process.CellAt(KAV::KS_POINT{c, 0})->transform.posX)
           << "column " << c;
     }
+  }
+}
+
+// The shipped clue font printed on the boards with the smallest and the largest cells: the
+// ink of the number nearest the board is centred on its row or column, within the 2 px
+// that the glyphs' side bearings move it.
+TEST_F(ContentGameplay, ClueNumbersInkCentresOnItsLineAtTheSmallestAndLargestCells) {
+  std::map<int, std::string> bySize;  // cell size -> first level of that size
+  for (const std::string& level : ShippedLevels()) {
+    gcBoardLayout layout;
+    LoadBoard(layout, level);
+    bySize.emplace(layout.cellWidth, level);
+  }
+  ASSERT_FALSE(bySize.empty());
+  for (const std::string& level : {bySize.begin()->second, bySize.rbegin()->second}) {
+    SCOPED_TRACE(level);
+    gcBoardLayout layout;
+    LoadBoard(layout, level);
+    gcProcess process(&layout);
+    ASSERT_TRUE(process.Load(files.Xml(level)->document_element().child("gElements"))) << process.loadError;
+    process.LoadResources();
+    ASSERT_NE(process.leftPanel.font, nullptr);
+    ASSERT_NE(process.topPanel.font, nullptr);
+    // The ink's box in a window (anything brighter than the black behind it).
+    const auto ink = [this](int x, int y, int w, int h) {
+      int left = x + w, top = y + h, right = x - 1, bottom = y - 1;
+      const std::vector<uint32_t> pixels = Pixels(x, y, w, h);
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+          if ((pixels[size_t(j * w + i)] & 0x00C0C0C0) != 0) {
+            left = std::min(left, x + i), right = std::max(right, x + i);
+            top = std::min(top, y + j), bottom = std::max(bottom, y + j);
+          }
+      return std::array<int, 4>{left, top, right, bottom};  // right, bottom inclusive
+    };
+    Begin(0xFF000000);
+    process.leftPanel.DrawRowNumbers();
+    process.topPanel.DrawColumnNumbers();
+    const int cell = layout.cellWidth;
+    const int rowX = int(layout.left - process.leftPanel.firstShift.x);
+    const int columnY = int(layout.top - process.topPanel.firstShift.y);
+    for (int r = 0; r < layout.rows; ++r) {
+      const int centre = int(process.CellAt(KAV::KS_POINT{0, r})->transform.posY);
+      const int half = process.leftPanel.interval / 2;
+      const auto box = ink(rowX - half, centre - cell / 2, 2 * half, cell);
+      ASSERT_LE(box[1], box[3]) << "row " << r << ": no number";
+      EXPECT_LE(std::abs(box[1] + box[3] - 2 * centre), 4) << "row " << r << ": ink " << box[1] << ".." << box[3];
+    }
+    for (int c = 0; c < layout.columns; ++c) {
+      const int centre = int(process.CellAt(KAV::KS_POINT{c, 0})->transform.posX);
+      const int half = process.topPanel.interval / 2;
+      const auto box = ink(centre - cell / 2, columnY - half, cell, 2 * half);
+      ASSERT_LE(box[0], box[2]) << "column " << c << ": no number";
+      EXPECT_LE(std::abs(box[0] + box[2] - 2 * centre), 4) << "column " << c << ": ink " << box[0] << ".." << box[2];
+    }
+    End();
+    process.ReleaseResources();
   }
 }
 
