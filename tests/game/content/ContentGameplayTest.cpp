@@ -274,6 +274,15 @@ TEST_F(ContentGameplay, EveryLevelLoadsIntoThePuzzleWithItsClues) {
     SCOPED_TRACE(level);
     gcBoardLayout layout;
     LoadBoard(layout, level);
+    // The level's own pieces at its cell size: markers on one cell, a block over its cells
+    // and the gap on each side, so the block grid steps as the cells do.
+    const int w = layout.cellWidth, h = layout.cellHeight;
+    EXPECT_EQ(layout.selection_yes.width, float(w));
+    EXPECT_EQ(layout.selection_yes.height, float(h));
+    EXPECT_EQ(layout.selection_no.width, float(w));
+    EXPECT_EQ(layout.selection_no.height, float(h));
+    EXPECT_EQ(layout.block.width + float(layout.shiftX), float(layout.blockColumns * w - layout.shiftX));
+    EXPECT_EQ(layout.block.height + float(layout.shiftY), float(layout.blockRows * h - layout.shiftY));
     gcProcess process(&layout);
     const pugi::xml_node elements = files.Xml(level)->document_element().child("gElements");
     ASSERT_TRUE(process.Load(elements)) << process.loadError;
