@@ -9,22 +9,23 @@
 #include "engine/runtime/TextConvert.h"
 #include "game/gameplay/Element.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/gameplay/WholeNumbers.h"
 
 namespace {
 
+// Largest mark grid in either direction: the slots are counted and drawn every frame.
+constexpr int32_t kMaxGridSide = 100;
+
 bool ReadPair(const pugi::xml_node& node, const char* name, float& a, float& b) {
-    std::vector<std::string> pieces;
-    for (std::string& piece : KAV::SplitString(node.attribute(name).value(), ' '))
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-    return pieces.size() >= 2 && KAV::TryParseFloat(pieces[0], a) && KAV::TryParseFloat(pieces[1], b);
+    const std::vector<std::string> pieces = gcWholeNumbers::Pieces(node.attribute(name).value());
+    return pieces.size() == 2 && gcWholeNumbers::ReadFloat(pieces[0], a) && gcWholeNumbers::ReadFloat(pieces[1], b);
 }
 
 bool ReadIntPair(const pugi::xml_node& node, const char* name, int32_t& a, int32_t& b) {
-    std::vector<std::string> pieces;
-    for (std::string& piece : KAV::SplitString(node.attribute(name).value(), ' '))
-        if (!piece.empty()) pieces.push_back(std::move(piece));
+    const std::vector<std::string> pieces = gcWholeNumbers::Pieces(node.attribute(name).value());
     int x = 0, y = 0;
-    if (pieces.size() < 2 || !KAV::TryParseInt(pieces[0], x) || !KAV::TryParseInt(pieces[1], y)) return false;
+    if (pieces.size() != 2 || !gcWholeNumbers::ReadInt(pieces[0], x) || !gcWholeNumbers::ReadInt(pieces[1], y))
+        return false;
     a = x;
     b = y;
     return true;
@@ -57,8 +58,9 @@ bool gcAmbientErrorPanel::Load(const pugi::xml_node& element) {
     float pingSeconds = 0.0f;
     if (!ReadPair(element, "pos", pos.x, pos.y) || !ReadIntPair(element, "grid", columns, rows) ||
         !ReadIntPair(element, "interval", ix, iy) ||
-        !KAV::TryParseFloat(element.attribute("ping").value(), pingSeconds))
+        !gcWholeNumbers::ReadFloat(element.attribute("ping").value(), pingSeconds))
         return false;
+    if (columns > kMaxGridSide || rows > kMaxGridSide) return false;
     if (!element.child("sprite") || !element.child("sprite_lock")) return false;
     position = pos;
     // A grid below one slot would divide by zero when placing marks.

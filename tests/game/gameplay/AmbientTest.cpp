@@ -312,6 +312,15 @@ TEST_F(AmbientTest, MissingRequiredPartsFailTheLoad) {
         {"error_panel", "<error_panel grid='3 2' interval='1 1' ping='0.1'><sprite/><sprite_lock/></error_panel>"},
         {"error_panel", "<error_panel pos='1 1' grid='3' interval='1 1' ping='0.1'><sprite/><sprite_lock/>"
                         "</error_panel>"},
+        {"error_panel", "<error_panel pos='1 1' grid='3 2x' interval='1 1' ping='0.1'><sprite/><sprite_lock/>"
+                        "</error_panel>"},
+        {"error_panel", "<error_panel pos='1 1' grid='3 2' interval='1 1' ping='0.1s'><sprite/><sprite_lock/>"
+                        "</error_panel>"},
+        // More slots than are drawn each frame (and than an int counts).
+        {"error_panel", "<error_panel pos='1 1' grid='100000 100000' interval='1 1' ping='0.1'><sprite/>"
+                        "<sprite_lock/></error_panel>"},
+        {"error_panel", "<error_panel pos='1 1' grid='3 101' interval='1 1' ping='0.1'><sprite/><sprite_lock/>"
+                        "</error_panel>"},
         {"sunime", ""},
         {"sunime", "<sunime fntName='digits'/>"},
     };
