@@ -10,6 +10,11 @@
 
 namespace KAV {
 
+namespace {
+// The runner never leaves its track: a value off 0..1 (or not a number) is its nearest end.
+float OnTrack(float v) { return v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f); }
+}  // namespace
+
 KC_GUI_SIMPLE_SLIDER::KC_GUI_SIMPLE_SLIDER(int id, const std::string& trackName, const std::string& runnerName)
     : KC_GUI_OBJECT(id), trackTextureName(trackName), runnerTextureName(runnerName) {
     kind = GK_PLAIN;
@@ -41,6 +46,7 @@ void KC_GUI_SIMPLE_SLIDER::SetRunnerX(int x) {
 }
 
 void KC_GUI_SIMPLE_SLIDER::SetValue(float v) {
+    v = OnTrack(v);
     value = v;
     if (track == nullptr) return;
     const float trackX = GetWorldTransform(*track->transform).posX;

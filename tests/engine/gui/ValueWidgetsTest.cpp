@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/gui/HitZone.h"
 #include "engine/gui/Image.h"
@@ -201,6 +202,29 @@ TEST_F(SimpleSliderTest, ARunnerAsWideAsItsTrackHasValueZeroCentred) {
     slider->SetRunnerX(900);
     EXPECT_EQ(slider->GetValue(), 0.0f);
     EXPECT_EQ(slider->runner->transform->posX, 0.0f);
+    slider->ReleaseTree();
+}
+
+TEST_F(SimpleSliderTest, ValuesOffTheTrackPutTheRunnerAtItsNearestEnd) {
+    struct Case {
+        float set, value, runnerX;
+    } cases[] = {{1e30f, 1.0f, 90.0f}, {-1e30f, 0.0f, -90.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, -90.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f, 90.0f}, {1.5f, 1.0f, 90.0f}};
+    KC_GUI_SIMPLE_SLIDER* slider = MakeSlider();
+    for (const Case& c : cases) {
+        slider->SetValue(0.5f);
+        slider->SetValue(c.set);
+        EXPECT_EQ(slider->GetValue(), c.value) << c.set;
+        EXPECT_EQ(slider->runner->transform->posX, c.runnerX) << c.set;
+        // Given before the first load too.
+        auto* later = Add(new KC_GUI_SIMPLE_SLIDER(7, "track.png", "runner.png"));
+        later->SetValue(c.set);
+        EXPECT_EQ(later->GetValue(), c.value) << c.set;
+        later->transform->posX = 400;
+        later->LoadTree();
+        EXPECT_EQ(later->runner->transform->posX, c.runnerX) << c.set;
+        later->ReleaseTree();
+    }
     slider->ReleaseTree();
 }
 
