@@ -466,6 +466,7 @@ int KCRender::BeginFrame() {
     frameEnded_ = false;
     stats_ = KSRenderStats{};
     drawLog_.clear();
+    submissionLog_.clear();
     return 1;
 }
 
@@ -538,6 +539,9 @@ std::vector<uint32_t> KCRender::ReadBackBuffer(int x, int y, int width, int heig
         // Its fourth lane lands on nx, which the copy of the rest then puts back.
         std::memcpy(static_cast<void*>(&out[i]), &moved, sizeof moved);
         std::memcpy(&out[i].nx, &v.nx, sizeof(KSVertex) - offsetof(KSVertex, nx));
+    }
+    if (recordSubmissions) {
+        submissionLog_.push_back(KSTriangleSubmission{{out, out + n}, {indices, indices + m}, texture, state});
     }
     if (m > 0) {
         if (pendingIndices_ == 0) {

@@ -123,6 +123,16 @@ struct KSDrawCall {
     uint32_t state = 0;
 };
 
+// One accepted DrawTriangles submission (a split one as its pieces), as recorded while
+// `recordSubmissions` is on: the vertices already moved by the model matrix, so handing
+// them back under the identity matrix draws the same.
+struct KSTriangleSubmission {
+    std::vector<KSVertex> vertices;
+    std::vector<uint16_t> indices;  // the call's own, not rebased into the batch
+    KSTextureRecord* texture = nullptr;
+    KSRenderState state;
+};
+
 class KCRender {
 public:
     static constexpr int kVertexCapacity = 8192;
@@ -196,6 +206,8 @@ public:
     const KSRenderStats& FrameStats() const { return stats_; }
     const std::vector<KSDrawCall>& DrawCallLog() const { return drawLog_; }
     bool recordDrawCalls = false;  // tests: keep a log of this frame's draw calls
+    const std::vector<KSTriangleSubmission>& SubmissionLog() const { return submissionLog_; }
+    bool recordSubmissions = false;  // tests and benchmarks: keep this frame's submissions
 
     uint32_t clearColor = 0xFF444444;  // ARGB
     KSTextureRecord* defaultTexture = nullptr;
@@ -287,6 +299,7 @@ private:
     bool resetPending_ = false;
     KSRenderStats stats_;
     std::vector<KSDrawCall> drawLog_;
+    std::vector<KSTriangleSubmission> submissionLog_;
 
     mutable std::mutex textureLock_;
     std::unordered_map<KSTextureRecord*, std::unique_ptr<KSTextureRecord>> textures_;

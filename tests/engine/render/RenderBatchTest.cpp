@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/runtime/Matrix.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
@@ -184,6 +185,43 @@ TEST_F(RenderBatchTest, EndFrameFlushes) {
     EXPECT_EQ(render().EndFrame(), 1);
     EXPECT_EQ(render().FrameStats().drawCalls, 1);
     EXPECT_EQ(render().EndFrame(), -1);
+}
+
+// The log hands back what was drawn: under the identity matrix its submissions make the
+// same picture and the same draw calls as the moved originals, and a new frame starts it afresh.
+TEST_F(RenderBatchTest, SubmissionLogReplaysTheFrame) {
+    render().recordSubmissions = true;
+    End();
+    Begin();
+    render().modelMatrix = MatrixTranslation(20, 10, 0);
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF, a_, kMesh);
+    render().modelMatrix = MatrixTranslation(40, 10, 0);
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF, b_, kMesh);
+    MatrixIdentity(render().modelMatrix);
+    const std::vector<KSTriangleSubmission> log = render().SubmissionLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].vertices.at(0).x, 40.0f);
+    EXPECT_EQ(log[1].vertices.at(0).y, 10.0f);
+    EXPECT_EQ(log[1].indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(log[1].texture, b_);
+    EXPECT_EQ(log[1].state.value, kMesh);
+    const std::vector<uint32_t> drawn = Pixels(16, 8, 32, 8);
+    const std::vector<KSDrawCall> calls = render().DrawCallLog();
+
+    End();
+    Begin();
+    EXPECT_TRUE(render().SubmissionLog().empty());
+    for (const KSTriangleSubmission& s : log) {
+        render().DrawTriangles(s.vertices.data(), s.texture, &s.state, int(s.vertices.size()), s.indices.data(),
+                               int(s.indices.size()));
+    }
+    EXPECT_EQ(Pixels(16, 8, 32, 8), drawn);
+    ASSERT_EQ(render().DrawCallLog().size(), calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(render().DrawCallLog()[i].count, calls[i].count);
+        EXPECT_EQ(render().DrawCallLog()[i].texture, calls[i].texture);
+    }
+    EXPECT_EQ(render().SubmissionLog().size(), 2u);
 }
 
 struct TestParticle {
