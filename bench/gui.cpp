@@ -1,9 +1,10 @@
 // Frames per second of a window-like widget tree read from GUI XML (KCGuiLayers::Draw,
 // one frame each: the depth lists walked, each widget's quads built and handed to the
 // batch, the batch flushed), against the same quads handed to DrawTriangles ready-made,
-// as the renderer's submission log kept them from one frame of the tree. Prints both,
-// their ratio, and the draw calls per frame: the batches a screen of widgets costs with
-// the depth lists as the reader groups them, and regrouped once the textures are loaded.
+// as the renderer's submission log kept them from one frame of the tree; with the device
+// drawing, and with the batches dropped at the flush. Prints both, their ratio, and the
+// draw calls per frame: the batches a screen of widgets costs with the depth lists as
+// the reader groups them, and regrouped once the textures are loaded.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -134,10 +135,23 @@ bool MakeScene(Scene& scene) {
     return scene.render->BeginFrame() == 1;
 }
 
+// Argument "device" 1: the whole frame; 0: the batches are counted and dropped at the
+// flush, leaving the processor's side (the tree's walk and quads, or the bare hand-over,
+// and the batching) without the device and its rasteriser.
 bool HaveScene(benchmark::State& state) {
-    if (gScene != nullptr) return true;
-    state.SkipWithError("no drawing device or GUI (run under a display, e.g. xvfb-run)");
-    return false;
+    if (gScene == nullptr) {
+        state.SkipWithError("no drawing device or GUI (run under a display, e.g. xvfb-run)");
+        return false;
+    }
+    // A frame of its own for each run, so that the frame's counters start afresh.
+    KCRender& render = *gScene->render;
+    if (render.FrameOpen()) render.EndFrame();
+    if (render.BeginFrame() != 1) {
+        state.SkipWithError("the frame could not be opened");
+        return false;
+    }
+    render.dropBatches = state.range(0) == 0;
+    return true;
 }
 
 // Items per second are frames per second of the drawing thread's processor time; under
@@ -149,6 +163,7 @@ void CountFrames(benchmark::State& state, int callsBefore, std::chrono::steady_c
     state.SetItemsProcessed(state.iterations());
     state.counters["draw_calls_per_frame"] = double(gScene->render->FrameStats().drawCalls - callsBefore) / frames;
     state.counters["wall_frames_per_second"] = seconds > 0 ? frames / seconds : 0.0;
+    gScene->render->dropBatches = false;
 }
 
 void BM_GuiLayersDraw(benchmark::State& state) {
@@ -162,7 +177,7 @@ void BM_GuiLayersDraw(benchmark::State& state) {
     }
     CountFrames(state, callsBefore, start);
 }
-BENCHMARK(BM_GuiLayersDraw)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuiLayersDraw)->ArgName("device")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same frame's submissions, moved already, handed over in the same order and pieces.
 void BM_GuiQuadsReadyMade(benchmark::State& state) {
@@ -180,9 +195,9 @@ void BM_GuiQuadsReadyMade(benchmark::State& state) {
     }
     CountFrames(state, callsBefore, start);
 }
-BENCHMARK(BM_GuiQuadsReadyMade)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GuiQuadsReadyMade)->ArgName("device")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps each run's rates (the medians of five runs among them) for the comparison at the end.
+// Keeps each run's rates (the medians of nine runs among them) for the comparison at the end.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -195,7 +210,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     double Median(const std::string& benchmark, const char* counter) {
-        return rates[benchmark + "/repeats:5_median " + counter];
+        return rates[benchmark + "/repeats:9_median " + counter];
     }
     std::map<std::string, double> rates;
 };
@@ -203,7 +218,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The two runs' repetitions interleaved, so that other work on the machine weighs on
+    // both alike (a flag given on the command line comes later and wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     {
         Scene scene;
         if (!MakeScene(scene)) {
@@ -220,21 +241,20 @@ int main(int argc, char** argv) {
             std::printf("draw calls per frame: %d as read, %d with the lists regrouped after loading\n",
                         scene.drawCalls, scene.regroupedDrawCalls);
         }
-        const double drawn = reporter.Median("BM_GuiLayersDraw", "items_per_second");
-        const double readyMade = reporter.Median("BM_GuiQuadsReadyMade", "items_per_second");
-        if (drawn > 0 && readyMade > 0) {
-            std::printf("\nframes per second of the drawing thread's time, medians of 5:\n");
-            std::printf("  through KCGuiLayers::Draw: %.0f\n", drawn);
-            std::printf("  the same quads ready-made through DrawTriangles: %.0f\n", readyMade);
-            std::printf("  ratio (Draw / ready-made): %.3f\n", drawn / readyMade);
-        }
-        const double drawnWall = reporter.Median("BM_GuiLayersDraw", "wall_frames_per_second");
-        const double readyMadeWall = reporter.Median("BM_GuiQuadsReadyMade", "wall_frames_per_second");
-        if (drawnWall > 0 && readyMadeWall > 0) {
-            std::printf("frames per second of wall-clock time, medians of 5:\n");
-            std::printf("  through KCGuiLayers::Draw: %.0f\n", drawnWall);
-            std::printf("  the same quads ready-made through DrawTriangles: %.0f\n", readyMadeWall);
-            std::printf("  ratio (Draw / ready-made): %.3f\n", drawnWall / readyMadeWall);
+        for (const char* device : {"1", "0"}) {
+            const std::string suffix = std::string("/device:") + device;
+            const double drawn = reporter.Median("BM_GuiLayersDraw" + suffix, "items_per_second");
+            const double readyMade = reporter.Median("BM_GuiQuadsReadyMade" + suffix, "items_per_second");
+            const double drawnWall = reporter.Median("BM_GuiLayersDraw" + suffix, "wall_frames_per_second");
+            const double readyMadeWall = reporter.Median("BM_GuiQuadsReadyMade" + suffix, "wall_frames_per_second");
+            if (drawn <= 0 || readyMade <= 0) continue;
+            std::printf(device[0] == '1' ? "\nwhole frames (device draws), medians of 9:\n"
+                                         : "\nprocessor's side (batches dropped at the flush), medians of 9:\n");
+            std::printf("  frames per second through KCGuiLayers::Draw: %.0f (wall clock %.0f)\n", drawn, drawnWall);
+            std::printf("  the same quads ready-made through DrawTriangles: %.0f (wall clock %.0f)\n", readyMade,
+                        readyMadeWall);
+            std::printf("  ratio (Draw / ready-made): %.3f (wall clock %.3f)\n", drawn / readyMade,
+                        readyMadeWall > 0 ? drawnWall / readyMadeWall : 0.0);
         }
         if (scene.render && scene.render->FrameOpen()) scene.render->EndFrame();
         if (scene.layers) scene.layers->ReleaseResources();

@@ -664,6 +664,10 @@ void KCRender::Flush() {
         count = count / 3 * 3;
     }
     if (count == 0) return;
+    if (dropBatches) {
+        CountDraw(primitive, 0, count, indices > 0);
+        return;
+    }
 
     Device& d = *device_;
     SetViewProjection();

@@ -208,6 +208,7 @@ public:
     bool recordDrawCalls = false;  // tests: keep a log of this frame's draw calls
     const std::vector<KSTriangleSubmission>& SubmissionLog() const { return submissionLog_; }
     bool recordSubmissions = false;  // tests and benchmarks: keep this frame's submissions
+    bool dropBatches = false;  // benchmarks: batches are counted and logged but not drawn
 
     uint32_t clearColor = 0xFF444444;  // ARGB
     KSTextureRecord* defaultTexture = nullptr;

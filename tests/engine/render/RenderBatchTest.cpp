@@ -224,6 +224,20 @@ TEST_F(RenderBatchTest, SubmissionLogReplaysTheFrame) {
     EXPECT_EQ(render().SubmissionLog().size(), 2u);
 }
 
+TEST_F(RenderBatchTest, DroppedBatchesAreCountedButNotDrawn) {
+    render().dropBatches = true;
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF, a_, kMesh);
+    DrawQuad(8, 0, 4, 4, 0xFFFFFFFF, b_, kMesh);
+    EXPECT_EQ(Calls(), 2);
+    EXPECT_EQ(render().FrameStats().vertices, 12);
+    const uint32_t clear = Pixel(20, 20);
+    EXPECT_EQ(Pixel(1, 1), clear);
+    EXPECT_EQ(Pixel(9, 1), clear);
+    render().dropBatches = false;
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF, a_, kMesh);
+    EXPECT_NE(Pixel(1, 1), clear);
+}
+
 struct TestParticle {
     float x = 0, y = 0, z = 0, size = 4;
     uint32_t color = 0xFFFFFFFF;
