@@ -68,7 +68,9 @@ bool gcBoardLayout::Load(const pugi::xml_node& settings) {
         return fail(reason);
     const pugi::xml_attribute bonusAttribute = settings.attribute("bonuses");
     if (!bonusAttribute) return fail("\"bonuses\" is missing");
-    if (!gcWholeNumbers::ReadUInt(bonusAttribute.value(), bonusCount))
+    // Blanks around the number are fine, as around the pairs' numbers.
+    const std::vector<std::string> bonusPieces = Pieces(bonusAttribute.value());
+    if (bonusPieces.size() != 1 || !gcWholeNumbers::ReadUInt(bonusPieces[0], bonusCount))
         return fail(Describe("bonuses", bonusAttribute) + ", not an unsigned number");
     if (c < 1 || r < 1 || c > kMaxGridCells || r > kMaxGridCells)
         return fail(Describe("grid", settings.attribute("grid")) + ", outside 1.." + KAV::IntToString(kMaxGridCells));

@@ -133,10 +133,10 @@ TEST_F(BoardLayoutTest, ASecondLoadOverwritesTheLevelAndKeepsTheCacheEffectsAndF
 
 TEST_F(BoardLayoutTest, NumbersReadInEveryWrittenForm) {
     Settings s;
-    s.grid = "+10 10";
+    s.grid = " +10  10 ";
     s.shift = "-2 +0";
     s.position = "1.5e2 -.5";
-    s.bonuses = "007";
+    s.bonuses = " 007 ";
     ASSERT_TRUE(Load(SettingsXml(s))) << layout.loadError;
     EXPECT_EQ(layout.columns, 10);
     EXPECT_EQ(layout.shiftX, -2);
@@ -179,6 +179,7 @@ TEST_F(BoardLayoutTest, BadSettingsFailNamingTheItemAndLeaveTheLayoutAlone) {
         {with([](Settings& s) { s.position = ". 2"; }), "\"position\" holds \". 2\""},
         {with([](Settings& s) { s.bonuses = "3a"; }), "\"bonuses\" holds \"3a\", not an unsigned number"},
         {with([](Settings& s) { s.bonuses = "-1"; }), "\"bonuses\" holds \"-1\""},
+        {with([](Settings& s) { s.bonuses = "3 4"; }), "\"bonuses\" holds \"3 4\""},
         // Sizes that would overflow the board's width or height.
         {with([](Settings& s) {
              s.grid = "100 100";
