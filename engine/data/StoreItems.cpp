@@ -2,14 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
+
 namespace KAV {
 
 namespace {
-
-void ReadItems(const pugi::xml_node& parent, std::vector<KCStoreItem*>& items) {
-    for (pugi::xml_node child = parent.child("item"); child; child = child.next_sibling("item"))
-        items.push_back(new KCStoreItem(child));
-}
 
 KCStoreItem* FindIn(const std::vector<KCStoreItem*>& items, const std::string& name, int amount) {
     for (KCStoreItem* item : items) {
@@ -21,7 +18,9 @@ KCStoreItem* FindIn(const std::vector<KCStoreItem*>& items, const std::string& n
 
 }  // namespace
 
-KCStoreItem::KCStoreItem(const pugi::xml_node& element) {
+KCStoreItem::KCStoreItem(const pugi::xml_node& element) : KCStoreItem(element, 1, nullptr) {}
+
+KCStoreItem::KCStoreItem(const pugi::xml_node& element, int depth, bool* cut) {
     Set("name", element.attribute("name").value());
     Set("price", element.attribute("price").value());
     Set("annotation", element.attribute("annotation").value());
@@ -29,7 +28,13 @@ KCStoreItem::KCStoreItem(const pugi::xml_node& element) {
     Set("inapp", element.attribute("InAppKey").value());
     Set("value", element.attribute("value").value());
     Set("endless", element.attribute("endless").as_bool());
-    ReadItems(element, items_);
+    const pugi::xml_node first = element.child("item");
+    if (first && depth >= kMaxTierDepth) {
+        if (cut != nullptr) *cut = true;
+        return;
+    }
+    for (pugi::xml_node child = first; child; child = child.next_sibling("item"))
+        items_.push_back(new KCStoreItem(child, depth + 1, cut));
 }
 
 KCStoreItem::~KCStoreItem() {
@@ -42,7 +47,11 @@ KCStoreItems::~KCStoreItems() {
 
 bool KCStoreItems::LoadXml(const pugi::xml_node& root) {
     if (!root) return false;
-    ReadItems(root, items_);
+    bool cut = false;
+    for (pugi::xml_node child = root.child("item"); child; child = child.next_sibling("item"))
+        items_.push_back(new KCStoreItem(child, 1, &cut));
+    if (cut)
+        std::fprintf(stderr, "Store: items nested more than %d deep are left out\n", KCStoreItem::kMaxTierDepth);
     return true;
 }
 

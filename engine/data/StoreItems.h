@@ -15,7 +15,8 @@ namespace KAV {
 class KCStoreItem : public KCPropertyMap {
 public:
     // "name", "price", "annotation", "image", "inapp" (from "InAppKey") and "value" as
-    // texts (empty when absent), "endless" as a bool (first letter 1, t, T, y or Y); every child "item" a nested item.
+    // texts (empty when absent), "endless" as a bool (first letter 1, t, T, y or Y); every child "item" a nested item,
+    // down to kMaxTierDepth levels below the catalogue (deeper ones are left out).
     explicit KCStoreItem(const pugi::xml_node& element);
     ~KCStoreItem() override;
     KCStoreItem(const KCStoreItem&) = delete;
@@ -27,7 +28,15 @@ public:
 
     const std::vector<KCStoreItem*>& Items() const { return items_; }
 
+    // Reading, searching and freeing go down the tiers one call per level: a file's depth
+    // must not decide the stack's.
+    static constexpr int kMaxTierDepth = 64;
+
 private:
+    friend class KCStoreItems;
+    // depth: levels below the catalogue, 1 for a top item; *cut is set when tiers were left out.
+    KCStoreItem(const pugi::xml_node& element, int depth, bool* cut);
+
     std::vector<KCStoreItem*> items_;  // owned, document order
 };
 
@@ -39,6 +48,8 @@ public:
     KCStoreItems& operator=(const KCStoreItems&) = delete;
 
     // Appends one item per "item" child of the store's root element; false for a null one.
+    // Tiers nested deeper than KCStoreItem::kMaxTierDepth are left out, with a line on
+    // standard error.
     bool LoadXml(const pugi::xml_node& root);
     // The first item, depth first (an item before its nested ones), of exactly that name
     // that is endless or gives more than the amount: the next tier for a player who owns

@@ -116,3 +116,35 @@ TEST_F(StoreItemsTest, LoadingAppendsAndANullElementFails) {
 
 }  // namespace
 }  // namespace KAV::test
+
+namespace KAV::test {
+namespace {
+
+// Tiers nest as deep as the file says; a damaged or hostile file must not exhaust the
+// stack while it is read, searched or freed: what lies beyond the deepest level kept goes.
+TEST(StoreItemsDepth, TiersBeyondTheDeepestLevelAreLeftOutSoNoFileExhaustsTheStack) {
+    const int depth = 200000;
+    std::string xml = "<store>";
+    for (int i = 1; i <= depth; ++i) xml += "<item name=\"hint\" value=\"" + std::to_string(i) + "\">";
+    for (int i = 0; i < depth; ++i) xml += "</item>";
+    xml += "<item name=\"after\"/></store>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    KCStoreItems store;
+    ASSERT_TRUE(store.LoadXml(document.document_element()));
+    ASSERT_EQ(store.Items().size(), 2u);
+    EXPECT_EQ(store.Items()[1]->GetString("name"), "after");
+
+    int levels = 0;
+    for (const KCStoreItem* item = store.Items()[0]; item != nullptr;
+         item = item->Items().empty() ? nullptr : item->Items()[0])
+        ++levels;
+    EXPECT_EQ(levels, KCStoreItem::kMaxTierDepth);
+    const KCStoreItem* deepest = store.FindItem("hint", KCStoreItem::kMaxTierDepth - 1);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->GetValue(), KCStoreItem::kMaxTierDepth);
+    EXPECT_EQ(store.FindItem("hint", KCStoreItem::kMaxTierDepth), nullptr);
+}
+
+}  // namespace
+}  // namespace KAV::test
