@@ -139,8 +139,9 @@ TEST_F(StockWindowTest, EditboxValidatesEveryRelease) {
         uint32_t color;
     } cases[] = {
         {"empty", Verdict::Reject, {}, L"", BS_DISABLED, false, kTextGreen},
-        {"forbidden only", Verdict::Reject, {{SDL_SCANCODE_PERIOD, "."}, {SDL_SCANCODE_MINUS, "-"}, {SDL_SCANCODE_SPACE, " "}},
-         L"", BS_DISABLED, false, kTextGreen},
+        {"forbidden only", Verdict::Reject,
+         {{SDL_SCANCODE_PERIOD, "."}, {SDL_SCANCODE_MINUS, "-"}, {SDL_SCANCODE_SPACE, " "}}, L"", BS_DISABLED, false,
+         kTextGreen},
         {"rejected", Verdict::Reject, {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}}, L"ab", BS_DISABLED, true,
          kErrorMagenta},
         {"rejected, then erased", Verdict::Reject, {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_BACKSPACE, ""}}, L"",
