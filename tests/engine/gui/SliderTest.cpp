@@ -170,6 +170,54 @@ TEST_F(SliderTest, ArrowsAndDragsSetTheValue) {
     }
 }
 
+TEST_F(SliderTest, SetValueClampsIntoTheRangeAndPlacesTheThumb) {
+    // The thumb's range on this track is 130..270.
+    struct Case {
+        const char* name;
+        float minimum, maximum, set, value, thumbX;
+    };
+    const Case cases[] = {
+        {"the middle of 10..20 is the middle of the track", 10, 20, 15, 15, 200},
+        {"below the range is the minimum", 10, 20, 3, 10, 130},
+        {"above the range is the maximum", 10, 20, 30, 20, 270},
+        {"a minimum above the maximum wins", 50, 10, 30, 50, -1},
+        {"and holds above the maximum too", 50, 10, 70, 50, -1},
+        {"an empty range keeps its one value", 40, 40, 90, 40, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KC_GUI_SLIDER13* s = MakeSlider(c.minimum, c.maximum, 5, c.minimum);
+        gChanges = 0;
+        s->SetValue(c.set);
+        EXPECT_FLOAT_EQ(s->value, c.value);
+        if (c.thumbX >= 0) {
+            EXPECT_NEAR(ThumbX(*s), c.thumbX, 1e-3f);
+        }
+        EXPECT_TRUE(std::isfinite(ThumbX(*s)));
+        EXPECT_EQ(gChanges, 1);
+        delete s;
+        root().children.clear();
+    }
+}
+
+TEST_F(SliderTest, ATrackWithoutLengthTakesInputHarmlessly) {
+    KC_GUI_SLIDER13* s = MakeSlider(0, 100, 5, 30, 200, 300, 200, 300);
+    EXPECT_EQ(s->value, 30.0f);
+    for (int x : {200, 201, 190, 260}) {
+        MoveTo(x, 300);
+        PressButton();
+        MoveTo(x + 40, 300);
+        MoveTo(x, 300);
+        ReleaseButton();
+    }
+    EXPECT_GE(s->value, 0.0f);
+    EXPECT_LE(s->value, 100.0f);
+    EXPECT_TRUE(std::isfinite(ThumbX(*s)));
+    EXPECT_TRUE(std::isfinite(s->fillLength));
+    DrawFrame(kClear);
+    EndFrame();
+}
+
 TEST_F(SliderTest, EventsOfAPlusClickAndFramesOfTheParts) {
     KC_GUI_SLIDER13* s = MakeSlider();
     int presses = 0, clicks = 0;
