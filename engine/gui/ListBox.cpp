@@ -88,7 +88,7 @@ void KC_GUI_LISTBOX::SelectByText(const std::wstring& text) {
 
 void KC_GUI_LISTBOX::SetVisibleRows(int n) {
     visibleRows = std::max(1, n);
-    rowHeight = std::max(1, int(std::trunc(PanelHeight() / float(visibleRows))));
+    rowHeight = std::max(1, Pixels(std::trunc(double(PanelHeight()) / double(visibleRows))));
 }
 
 void KC_GUI_LISTBOX::SetTextColour(uint32_t argb) {
@@ -190,14 +190,14 @@ void KC_GUI_LISTBOX::LoadResources() {
     created = true;
     pugi::xml_document* document = GetXmlResource(fontName);
     const pugi::xml_node element = document != nullptr ? document->child("font") : pugi::xml_node();
-    rowHeight = std::max(1, int(std::trunc(PanelHeight() / float(std::max(1, visibleRows)))));
+    rowHeight = std::max(1, Pixels(std::trunc(double(PanelHeight()) / double(std::max(1, visibleRows)))));
     font = new KCGuiFont(element, fontTexture);
     font->quad->SetColor(textColour);
     if (rowTexture != nullptr) {
         rowQuad = new KC_QUAD(rowTexture, nullptr);
         rowQuad->transform->parent = transform;
         rowQuad->SetHotSpot(0.0f, 0.0f, HS_MID);
-        rowHeight = std::max(1, int(std::trunc(rowQuad->QuadHeight())));
+        rowHeight = std::max(1, Pixels(std::trunc(double(rowQuad->QuadHeight()))));
     }
     selectionQuad = new KC_QUAD(selectionTexture, nullptr);
     selectionQuad->transform->parent = transform;

@@ -54,7 +54,9 @@ KCGUI_PageNumber::~KCGUI_PageNumber() {
 }
 
 void KCGUI_PageNumber::Refresh() {
-    pager->next->SetState(pager->pageCount <= pager->currentPage + 1 ? BS_DISABLED : BS_NORMAL);
+    // Wide: the owner writes both numbers, and a page at the end of an int must not wrap.
+    const long long count = pager->pageCount, page = pager->currentPage;
+    pager->next->SetState(count <= page + 1 ? BS_DISABLED : BS_NORMAL);
     pager->next->DispatchMouseMove();
     pager->previous->SetState(pager->currentPage <= 0 ? BS_DISABLED : BS_NORMAL);
     pager->previous->DispatchMouseMove();
@@ -94,8 +96,8 @@ KSGuiPair* KCGUI_PageNumber::OnMouseUp() {
         if (r == nullptr || r->event != GE_CLICK) return nullptr;
         delta = 1;
     }
-    const int p = pager->currentPage + delta;
-    if (p >= 0 && p < pager->pageCount) pager->currentPage = p;
+    const long long p = (long long)pager->currentPage + delta;
+    if (p >= 0 && p < pager->pageCount) pager->currentPage = int(p);
     Refresh();
     if (pager->chosen != nullptr) pager->chosen(pager->chosenUser);
     return &pair;

@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/gui/Button5.h"
+#include "engine/gui/CheckBox.h"
 #include "engine/gui/GuiReader.h"
+#include "engine/gui/LineBox.h"
+#include "engine/gui/ListBox.h"
+#include "engine/gui/PageNumber.h"
+#include "engine/gui/Panel.h"
+#include "engine/gui/Panel9.h"
+#include "engine/gui/ProgressBar.h"
+#include "engine/gui/Slider13.h"
 #include "tests/engine/gui/GlyphFont.h"
 
 namespace KAV::test {
@@ -111,6 +122,63 @@ TEST_F(HostileXmlTest, OutlandishValuesLoadDrawAndTakeInputHarmlessly) {
         root().children.clear();
         delete widget;
     }
+}
+
+// What game code may hand a loaded widget: sizes, counts, pages and values at the ends
+// of their types, each followed by drawing and input.
+TEST_F(HostileXmlTest, OutlandishSettingsFromGameCodeAreHarmless) {
+    const char* const xml =
+        "<GUI><LISTBOX ID='1' LIST_TEXTURE='t1.png' PANEL_TEXTURE='t2.png' SLIDER12_TEXTURE='t3.png' FONT='font.xml'"
+        " FONT_TEXTURE='glyphs.png' ROW_TEXTURE='t4.png' DRAW_COUNT='2'><POSITION>400 300</POSITION>"
+        "<ITEMS><I>ab</I><I>ba</I></ITEMS></LISTBOX>"
+        "<LINEBOX ID='2' TEXTURE='big.png' FONT='font.xml' FONT_TEXTURE='glyphs.png'><POSITION>400 300</POSITION>"
+        "</LINEBOX><PANEL9 ID='3' TX_1_1='t1.png'><POSITION>400 300</POSITION></PANEL9>"
+        "<CHECKBOX ID='4' TEXTURE='t1.png'><POSITION>400 300</POSITION></CHECKBOX>"
+        "<PANEL ID='5' TEXTURE='t1.png'><POSITION>400 300</POSITION></PANEL>"
+        "<PROGRESS_BAR ID='6' TEXTURE='t1.png'/>"
+        "<SLIDER13 ID='7' TEXTURE='t1.png' START='200 300' END='600 300'/>"
+        "<PAGE_NUMBER ID='8' FILE='t1.png'/></GUI>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml));
+    FillGuiLayers(layers_, document.first_child());
+    layers().LoadResources();
+    auto* list = static_cast<KC_GUI_LISTBOX*>(root().FindChildById(1));
+    auto* box = static_cast<KC_GUI_LINEBOX*>(root().FindChildById(2));
+    auto* frame = static_cast<KC_GUI_PANEL9*>(root().FindChildById(3));
+    auto* check = static_cast<KC_GUI_CHECKBOX5*>(root().FindChildById(4));
+    auto* panel = static_cast<KC_GUI_PANEL*>(root().FindChildById(5));
+    auto* bar = static_cast<KC_GUI_PROGRESS_BAR*>(root().FindChildById(6));
+    auto* slider = static_cast<KC_GUI_SLIDER13*>(root().FindChildById(7));
+    auto* pager = static_cast<KCGUI_PageNumber*>(root().FindChildById(8));
+    ASSERT_TRUE(list && box && frame && check && panel && bar && slider && pager);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int sizes[][2] = {{0, 0}, {-1, -1}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {100000, 3}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        for (KC_GUI_OBJECT* widget : root().children) widget->SetSize(size[0], size[1]);
+        list->SetVisibleRows(size[0]);
+        list->SetRows("t4.png", size[1]);
+        list->leftMargin = size[0];
+        list->upperMargin = size[1];
+        list->selected = size[1];
+        box->SetInputArea(float(size[0]), float(size[1]), nan, float(size[0]));
+        box->SetAlignment(size[0]);
+        box->SetText(L"abba");
+        bar->SetProgress(nan);
+        bar->Refresh();
+        slider->SetRange(float(size[0]), nan);
+        slider->SetValue(float(size[1]));
+        pager->pager->pageCount = size[0] > 0 ? 7 : size[0];
+        pager->pager->currentPage = size[1];
+        pager->Refresh();
+        // On the last page an int holds there is no next one.
+        if (size[1] == INT_MAX) {
+            EXPECT_EQ(pager->pager->next->state, BS_DISABLED);
+        }
+        Drive();
+    }
+    layers().ReleaseResources();
 }
 
 }  // namespace
