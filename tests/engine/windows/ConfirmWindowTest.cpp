@@ -63,6 +63,8 @@ TEST_F(ConfirmWindowTest, OpenConfirmOfAnotherWindowStoresNothing) {
     ASSERT_NE(manager_->CreateWindowFromFile("p.xml"), nullptr);
     EXPECT_EQ(manager_->OpenConfirm("P", 0, nullptr), nullptr);
     EXPECT_NE(manager_->FindOpenWindow("P"), nullptr);
+    EXPECT_EQ(manager_->OpenConfirm("nobody", 0, nullptr), nullptr);
+    EXPECT_EQ(OpenNames(), std::vector<std::string>{"P"});
 }
 
 TEST_F(ConfirmWindowTest, TemplateCapturedOnce) {

@@ -93,6 +93,40 @@ TEST_F(WindowManagerTest, ModalMidStack) {
     EXPECT_TRUE(manager_->OnMouseUp(1));
 }
 
+TEST_F(WindowManagerTest, ModalClosingActivatesTheWindowsBelow) {
+    auto w = Windows({{"top.xml", ButtonWindow("Top", 5, 100, 100)},
+                      {"modal.xml", ButtonWindow("Modal", 3, 300, 100, "_modal='yes'")},
+                      {"low.xml", ButtonWindow("Low", 1, 500, 100)},
+                      {"base.xml", ButtonWindow("Base", 0, 700, 100, "_modal='1'")}});
+    for (const char* name : {"Base", "Low", "Top", "Modal"}) manager_->Open(name);
+    Frames(1);
+    auto activity = [&] {
+        Log out;
+        for (const std::string& line : TakeLog())
+            if (line.find("ctivate") != std::string::npos) out.push_back(line);
+        return out;
+    };
+    activity();
+    const struct {
+        ProbeWindow* closing;
+        Log activity;  // when it has left the open list
+        int x;         // a click that now reaches its button
+        Log clicks;
+    } steps[] = {
+        {w[1], {"Top OnActivate", "Low OnActivate", "Base OnActivate"}, 500, {"Low OnClick 3"}},
+        {w[3], {"Top OnActivate", "Low OnActivate"}, 700, {}},  // a plain window gets no activity call
+    };
+    for (const auto& s : steps) {
+        s.closing->Hide(true);
+        Frames(1);
+        EXPECT_EQ(manager_->FindOpenWindow(s.closing->name), nullptr);
+        EXPECT_EQ(activity(), s.activity) << s.closing->name;
+        Click(s.x, 100);
+        EXPECT_EQ(Clicks(), s.clicks) << s.closing->name;
+    }
+    EXPECT_FALSE(manager_->OnMouseDown(1));  // no modal window left to take a miss
+}
+
 TEST_F(WindowManagerTest, OpenedInOnClickJoinsAfterTheWalk) {
     auto w = Windows({{"a.xml", ButtonWindow("A", 0, 100, 100)}, {"b.xml", ButtonWindow("B", 9, 100, 100)}});
     w[0]->onClick = [&](int) {
