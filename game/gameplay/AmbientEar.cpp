@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/render/NinePatch.h"
-#include "engine/runtime/TextConvert.h"
+#include "game/gameplay/WholeNumbers.h"
 
 void RepeatTexture(KAV::G_SPRITE& sprite) {
     KAV::SetTextureAddressing(sprite, 3);
@@ -41,7 +41,9 @@ gcAmbientEar::gcAmbientEar() {
 bool gcAmbientEar::Load(const pugi::xml_node& element, int32_t shift, int32_t size_, int32_t lineCount,
                         int32_t block) {
     int thickness = 0;
-    if (!element || !KAV::TryParseInt(element.attribute("size").value(), thickness)) return false;
+    if (!element) return false;
+    const std::vector<std::string> pieces = gcWholeNumbers::Pieces(element.attribute("size").value());
+    if (pieces.size() != 1 || !gcWholeNumbers::ReadInt(pieces[0], thickness)) return false;
     size = thickness;
     halfShift = float(shift) * 0.5f;
     cellSize = size_;

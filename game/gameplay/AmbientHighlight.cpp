@@ -3,9 +3,9 @@
 #include <pugixml.hpp>
 
 #include "engine/objects/MessageIds.h"
-#include "engine/runtime/TextConvert.h"
 #include "game/gameplay/AmbientEar.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/gameplay/WholeNumbers.h"
 
 gcAmbientHighlight::gcAmbientHighlight() {
     horizontal.SetHotSpotCode(KAV::HS_ML);
@@ -26,9 +26,10 @@ bool gcAmbientHighlight::Load(const pugi::xml_node& element) {
     if (!element) return false;
     const pugi::xml_attribute v = element.attribute("vertical");
     const pugi::xml_attribute h = element.attribute("horisontal");
-    const std::vector<std::string> shift = KAV::SplitString(element.attribute("shift").value(), ' ');
+    const std::vector<std::string> shift = gcWholeNumbers::Pieces(element.attribute("shift").value());
     int sx = 0, sy = 0;
-    if (!v || !h || shift.size() < 2 || !KAV::TryParseInt(shift[0], sx) || !KAV::TryParseInt(shift[1], sy))
+    if (!v || !h || shift.size() != 2 || !gcWholeNumbers::ReadInt(shift[0], sx) ||
+        !gcWholeNumbers::ReadInt(shift[1], sy))
         return false;
     vertical.SetTextureName(v.value());
     horizontal.SetTextureName(h.value());

@@ -306,6 +306,9 @@ TEST_F(AmbientTest, MissingRequiredPartsFailTheLoad) {
         {"highlight", ""},
         {"highlight", "<highlight vertical='v.png' shift='0 0'/>"},
         {"highlight", "<highlight vertical='v.png' horisontal='h.png' shift='0'/>"},
+        {"highlight", "<highlight vertical='v.png' horisontal='h.png' shift='0 0x'/>"},
+        {"up_ear", "<up_ear size='20px'/>"},
+        {"left_ear", "<left_ear size=''/>"},
         {"error_panel", ""},
         {"error_panel", "<error_panel pos='1 1' grid='3 2' interval='1 1' ping='0.1'><sprite><ANIMATION/></sprite>"
                         "</error_panel>"},
