@@ -105,6 +105,41 @@ struct AffineRows {
 };
 static_assert(sizeof(Float4) == sizeof(KS_MATRIX4::m[0]));
 
+// Whether any index reaches `count`, four 16-bit lanes to a 64-bit word (then two to a
+// 32-bit one). With count at most 0x8000, a lane's low 15 bits with the top bit set, less
+// count, keep the top bit exactly where those bits reach count (no lane borrows from the
+// next); a lane whose own top bit is set is out of range anyway.
+inline bool AnyIndexReaches(const uint16_t* indices, int n, int count) {
+    if (n == 0 || count > 0xFFFF) return false;
+    if (count == 0) return true;
+    int i = 0;
+    if (count <= 0x8000) {
+        const uint64_t counts = uint64_t(count) * 0x0001000100010001u;
+        auto reaching = [counts](auto lanes) {
+            using Word = decltype(lanes);
+            constexpr Word kLow = Word(0x7FFF7FFF7FFF7FFFu), kTop = Word(0x8000800080008000u);
+            return Word((((lanes & kLow) | kTop) - Word(counts)) | lanes) & kTop;
+        };
+        uint64_t reached = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64_t four = 0;
+            std::memcpy(&four, indices + i, sizeof four);
+            reached |= reaching(four);
+        }
+        if (i + 2 <= n) {
+            uint32_t two = 0;
+            std::memcpy(&two, indices + i, sizeof two);
+            reached |= reaching(two);
+            i += 2;
+        }
+        if (reached != 0) return true;
+    }
+    for (; i < n; ++i) {
+        if (indices[i] >= count) return true;
+    }
+    return false;
+}
+
 KS_VECTOR3 Cross(const KS_VECTOR3& a, const KS_VECTOR3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -533,6 +568,7 @@ std::vector<uint32_t> KCRender::ReadBackBuffer(int x, int y, int width, int heig
     const int base = pendingVertices_;
     KSVertex* out = vertexData_.data() + base;
     const AffineRows rows(modelMatrix);
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i) {
         const KSVertex& v = vertices[i];
         const Float4 moved = rows.Move(v.x, v.y, v.z);
@@ -548,8 +584,26 @@ std::vector<uint32_t> KCRender::ReadBackBuffer(int x, int y, int width, int heig
             for (int i = 0; i < base; ++i) indexData_[size_t(i)] = uint16_t(i);
             pendingIndices_ = base;
         }
+        // Four indices to a 64-bit word (then two, then one): every sum stays below the
+        // vertex capacity, so no lane carries into the next.
         uint16_t* idx = indexData_.data() + pendingIndices_;
-        for (int i = 0; i < m; ++i) idx[i] = uint16_t(indices[i] + base);
+        static_assert(kVertexCapacity <= 0x10000);
+        const uint64_t add = uint64_t(base) * 0x0001000100010001u;
+        int i = 0;
+        for (; i + 4 <= m; i += 4) {
+            uint64_t four = 0;
+            std::memcpy(&four, indices + i, sizeof four);
+            four += add;
+            std::memcpy(idx + i, &four, sizeof four);
+        }
+        if (i + 2 <= m) {
+            uint32_t two = 0;
+            std::memcpy(&two, indices + i, sizeof two);
+            two += uint32_t(add);
+            std::memcpy(idx + i, &two, sizeof two);
+            i += 2;
+        }
+        if (i < m) idx[i] = uint16_t(indices[i] + base);
         pendingIndices_ += m;
     } else if (pendingIndices_ > 0) {
         uint16_t* idx = indexData_.data() + pendingIndices_;
@@ -567,9 +621,13 @@ void KCRender::DrawTriangles(const KSVertex* vertices, KSTextureRecord* texture,
     if (indexCount > 0 && indices == nullptr) return;
     // An index past this call's vertices would read another call's vertices or past the
     // buffer: such a submission is refused whole.
-    bool outside = false;
-    for (int i = 0; i < indexCount; ++i) outside |= int(indices[i]) >= vertexCount;
-    if (outside) return;
+    // The sprite's shape, four corners and two triangles, with the counts known here so
+    // the compiler lays the loops out straight.
+    if (vertexCount == 4 && indexCount == 6) {
+        if (!AnyIndexReaches(indices, 6, 4)) AppendTriangles(vertices, texture, *state, 4, indices, 6);
+        return;
+    }
+    if (AnyIndexReaches(indices, indexCount, vertexCount)) return;
     if (vertexCount > kVertexCapacity || indexCount > kIndexCapacity) {
         SplitTriangles(vertices, texture, *state, vertexCount, indices, indexCount);
         return;

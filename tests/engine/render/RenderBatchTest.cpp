@@ -143,6 +143,32 @@ TEST_F(RenderBatchTest, IndexBeyondTheCallsVerticesRefusesTheCall) {
     EXPECT_TRUE(render().DrawCallLog()[0].indexed);
 }
 
+// One index of nine put at every position (the checks take indices four at a time, then
+// the rest), with values on both sides of the vertex count and of the 16-bit lanes' top bit.
+TEST_F(RenderBatchTest, AnyIndexAtOrPastTheVertexCountRefusesTheCall) {
+    const KSRenderState state(0x2002);
+    struct Case {
+        int vertices;
+        uint16_t index;
+        bool refused;
+    };
+    const Case cases[] = {{4, 3, false},           {4, 4, true},           {4, 0x8000, true},
+                          {4, 0xFFFF, true},       {1, 1, true},           {1, 0, false},
+                          {0x8000, 0x7FFF, false}, {0x8000, 0x8000, true}, {0x8001, 0x8000, false},
+                          {0x8001, 0xFFFF, true},  {0xFFFF, 0xFFFF, true}, {0x10000, 0xFFFF, false}};
+    std::vector<KSVertex> vertices(0x10000);
+    for (const Case& c : cases) {
+        for (int position = 0; position < 9; ++position) {
+            uint16_t indices[9] = {};
+            indices[position] = c.index;
+            render().DrawTriangles(vertices.data(), nullptr, &state, c.vertices, indices, 9);
+            EXPECT_EQ(render().PendingIndices() == 0, c.refused)
+                << c.vertices << " vertices, index " << c.index << " at " << position;
+            render().Flush();
+        }
+    }
+}
+
 TEST_F(RenderBatchTest, NullStateDrawsNothing) {
     std::vector<KSVertex> three(3);
     render().DrawTriangles(three.data(), nullptr, nullptr, 3, nullptr, 0);
