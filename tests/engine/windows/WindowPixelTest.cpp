@@ -114,6 +114,13 @@ TEST_F(WindowPixelTest, FadeHalfWay) {
     Frames(1);  // the hide's second is over
     EXPECT_TRUE(w[0]->closed);
     EXPECT_EQ(manager_->FindOpenWindow("F"), nullptr);
+
+    // Opened at once after a fade out: drawn at full strength, not left invisible.
+    manager_->Open("F", true);
+    Frames(1);
+    DrawWindows();
+    EXPECT_EQ(Grey(Pixel(400, 300)), 0xFF);
+    EndFrame();
 }
 
 TEST_F(WindowPixelTest, BackgroundColourTweensWithTheShowAndBack) {
@@ -146,6 +153,14 @@ TEST_F(WindowPixelTest, BackgroundColourTweensWithTheShowAndBack) {
         EXPECT_TRUE(ColorNear(Pixel(cx, cy + 52), kBlack)) << s.what;
         EndFrame();
     }
+    // Shown at once, the tween takes no time: the end colour from the first frame.
+    Frames(2);
+    ASSERT_EQ(manager_->FindOpenWindow("B"), nullptr);
+    manager_->Open("B", true);
+    Frames(1);
+    DrawWindows();
+    EXPECT_TRUE(ColorNear(Pixel(cx, cy), 0xFFFF0000, 4)) << std::hex << Pixel(cx, cy);
+    EndFrame();
 }
 
 TEST_F(WindowPixelTest, MissingBackgroundTextureDrawsTheDefaultTexture) {
