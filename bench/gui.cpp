@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/RunReporter.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiReader.h"
 #include "engine/platform/Window.h"
@@ -197,23 +197,10 @@ void BM_GuiQuadsReadyMade(benchmark::State& state) {
 }
 BENCHMARK(BM_GuiQuadsReadyMade)->ArgName("device")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps each run's rates (the medians of nine runs among them) for the comparison at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            for (const char* counter : {"items_per_second", "wall_frames_per_second"}) {
-                auto it = run.counters.find(counter);
-                if (it != run.counters.end()) rates[run.benchmark_name() + " " + counter] = it->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& benchmark, const char* counter) {
-        return rates[benchmark + "/repeats:9_median " + counter];
-    }
-    std::map<std::string, double> rates;
-};
+// The median of nine runs.
+double Median(const bench::RunReporter& reporter, const std::string& benchmark, const char* counter) {
+    return reporter.Counter(benchmark + "/repeats:9_median", counter);
+}
 
 }  // namespace
 
@@ -231,7 +218,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the GUI scene could not be made\n");
             gScene = nullptr;
         }
-        RateReporter reporter;
+        bench::RunReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         if (gScene != nullptr) {
             std::set<const KSTextureRecord*> textures;
@@ -243,10 +230,10 @@ int main(int argc, char** argv) {
         }
         for (const char* device : {"1", "0"}) {
             const std::string suffix = std::string("/device:") + device;
-            const double drawn = reporter.Median("BM_GuiLayersDraw" + suffix, "items_per_second");
-            const double readyMade = reporter.Median("BM_GuiQuadsReadyMade" + suffix, "items_per_second");
-            const double drawnWall = reporter.Median("BM_GuiLayersDraw" + suffix, "wall_frames_per_second");
-            const double readyMadeWall = reporter.Median("BM_GuiQuadsReadyMade" + suffix, "wall_frames_per_second");
+            const double drawn = Median(reporter, "BM_GuiLayersDraw" + suffix, "items_per_second");
+            const double readyMade = Median(reporter, "BM_GuiQuadsReadyMade" + suffix, "items_per_second");
+            const double drawnWall = Median(reporter, "BM_GuiLayersDraw" + suffix, "wall_frames_per_second");
+            const double readyMadeWall = Median(reporter, "BM_GuiQuadsReadyMade" + suffix, "wall_frames_per_second");
             if (drawn <= 0 || readyMade <= 0) continue;
             std::printf(device[0] == '1' ? "\nwhole frames (device draws), medians of 9:\n"
                                          : "\nprocessor's side (batches dropped at the flush), medians of 9:\n");

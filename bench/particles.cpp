@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/RunReporter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/FrameTimer.h"
 
@@ -144,33 +144,16 @@ BENCHMARK(BM_ReferenceArray)->Arg(512)->Arg(8096);
 BENCHMARK(BM_ReferenceArrayExtended)->Arg(512)->Arg(8096);
 BENCHMARK(BM_SystemChurn);
 
-namespace {
-
-// Keeps each run's rate so the systems can be set against their references at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nparticles per second, system / plain array with the same arithmetic:\n");
     for (const char* count : {"512", "8096"}) {
         for (const auto& [system, reference] : {std::pair{"BM_SystemUpdate", "BM_ReferenceArray"},
                                                 std::pair{"BM_ExtendedSystemUpdate", "BM_ReferenceArrayExtended"}}) {
-            const double a = reporter.rates[std::string(system) + "/" + count];
-            const double b = reporter.rates[std::string(reference) + "/" + count];
+            const double a = reporter.Counter(std::string(system) + "/" + count);
+            const double b = reporter.Counter(std::string(reference) + "/" + count);
             if (a > 0 && b > 0) std::printf("  %-24s %5s particles: %.3f\n", system + 3, count, a / b);
         }
     }

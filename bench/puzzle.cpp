@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/RunReporter.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
@@ -171,15 +171,6 @@ void BM_PuzzleRowMoveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PuzzleRowMoveFrame)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;  // microseconds
-};
-
 // A resources folder with the clue panels' document; the services pointing at it.
 bool PrepareResources(Scene& scene) {
     char pattern[] = "/tmp/kavro-bench-puzzle-XXXXXX";
@@ -225,12 +216,12 @@ int main(int argc, char** argv) {
             if (PrepareResources(scene)) gScene = &scene;
         }
     }
-    RateReporter reporter;
+    bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* n : {"30", "100"}) {
-        const double frame = reporter.perIteration[std::string("BM_PuzzleFrame/") + n];
-        const double move = reporter.perIteration[std::string("BM_PuzzleRowMoveFrame/") + n];
-        const double direct = reporter.perIteration[std::string("BM_DirectDrawReference/") + n];
+        const double frame = reporter.Time(std::string("BM_PuzzleFrame/") + n);
+        const double move = reporter.Time(std::string("BM_PuzzleRowMoveFrame/") + n);
+        const double direct = reporter.Time(std::string("BM_DirectDrawReference/") + n);
         if (frame > 0 && direct > 0) {
             std::printf("\n%s x %s board, heaviest frame (Update + Draw): %.1f us\n", n, n, frame);
             std::printf("%s x %s board, the same drawn directly: %.1f us\n", n, n, direct);

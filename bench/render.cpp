@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "bench/RunReporter.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
@@ -219,19 +219,6 @@ void BM_FontQuadsByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_FontQuadsByHand);
 
-// Keeps each run's rate so the two can be compared at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,22 +236,22 @@ int main(int argc, char** argv) {
             gScene = &scene;
         }
     }
-    RateReporter reporter;
+    bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double drawn = reporter.rates["BM_DrawTrianglesSprites"];
-    const double copied = reporter.rates["BM_PlainCopyReference"];
+    const double drawn = reporter.Counter("BM_DrawTrianglesSprites");
+    const double copied = reporter.Counter("BM_PlainCopyReference");
     if (drawn > 0 && copied > 0) {
         std::printf("\nsprites per second through DrawTriangles: %.0f\n", drawn);
         std::printf("sprites per second, plain copy of the bytes: %.0f\n", copied);
         std::printf("ratio (DrawTriangles / plain copy): %.3f\n", drawn / copied);
     }
-    const double batched = reporter.rates["BM_BatchSprites"];
+    const double batched = reporter.Counter("BM_BatchSprites");
     if (batched > 0 && copied > 0) {
         std::printf("\nsprites per second into the batch, no device draw: %.0f\n", batched);
         std::printf("ratio (batch alone / plain copy): %.3f\n", batched / copied);
     }
-    const double printed = reporter.rates["BM_FontPrintScreen"];
-    const double byHand = reporter.rates["BM_FontQuadsByHand"];
+    const double printed = reporter.Counter("BM_FontPrintScreen");
+    const double byHand = reporter.Counter("BM_FontQuadsByHand");
     if (printed > 0 && byHand > 0) {
         std::printf("\nglyphs per second through KCFont::Print (%d x %d screen): %.0f\n", kScreenColumns,
                     kScreenLines, printed);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include "bench/RunReporter.h"
 #include "engine/resources/DataFile.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
@@ -175,30 +175,18 @@ BENCHMARK(BM_Zip_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compressed_FileLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compressed_Bare)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MakeResources();
-    RatioReporter reporter;
+    bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%d resources of %zu bytes; file layer time / bare library time:\n", kFiles, kFileSize);
     for (const char* kind : {"Folder", "Zip", "Compressed"}) {
-        const auto layer = reporter.times.find(std::string("BM_") + kind + "_FileLayer");
-        const auto bare = reporter.times.find(std::string("BM_") + kind + "_Bare");
-        if (layer != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-            std::printf("  %-10s %.2f\n", kind, layer->second / bare->second);
+        const double layer = reporter.Time(std::string("BM_") + kind + "_FileLayer");
+        const double bare = reporter.Time(std::string("BM_") + kind + "_Bare");
+        if (layer > 0 && bare > 0) std::printf("  %-10s %.2f\n", kind, layer / bare);
     }
     delete KAV::gRepository;
     KAV::gRepository = nullptr;
