@@ -272,6 +272,12 @@ void ReadListBoxAfter(KC_GUI_LISTBOX* list, const pugi::xml_node& e) {
     // "SLIDER_DISTANCE" is read by no setting: the list box draws no slider.
 }
 
+// Shipped GUI nests a few levels; a file nested thousands deep would exhaust the stack
+// of the reader (and of every walk over the tree) rather than be read. A hundred levels
+// of widgets at most.
+constexpr int kMaxContextDepth = 100;
+int gContextDepth = 0;
+
 using Reader = KC_GUI_OBJECT* (*)(const pugi::xml_node&);
 
 struct ElementEntry {
@@ -362,10 +368,16 @@ void ReadGuiCommon(KC_GUI_OBJECT* widget, const pugi::xml_node& element) {
         widget->SetPosition(float(xy.x), float(xy.y), 0.0f);
     }
     if (pugi::xml_node context = Child(element, "CONTEXT")) {
+        ++gContextDepth;
         for (pugi::xml_node child = context.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
+            if (gContextDepth >= kMaxContextDepth) {
+                Report(child, "lies deeper than " + std::to_string(kMaxContextDepth) + " \"CONTEXT\" levels");
+                break;
+            }
             widget->AddChild(CreateGuiObject(child));
         }
+        --gContextDepth;
     }
     // After the children exist, so that a hidden container hides what it holds; a
     // true value leaves the children's own flags alone.

@@ -182,6 +182,37 @@ TEST_F(GuiReaderTest, TheRestOfTheDocumentIsReadPastABadElement) {
     EXPECT_NE(report.find("\"BUTTON5\" lacks \"TEXTURE\" at GUI/BUTTON5"), std::string::npos) << report;
 }
 
+TEST_F(GuiReaderTest, ContextsNestedBeyondAHundredLevelsAreReportedNotRead) {
+    struct Case {
+        int depth;     // nested images below the GUI element
+        int built;     // levels of the tree built
+        int reported;  // lines on standard error
+    } cases[] = {{100, 100, 0}, {101, 100, 1}, {200, 100, 1}, {100000, 100, 1}};
+    for (const Case& c : cases) {
+        std::string xml = "<GUI>";
+        for (int i = 0; i < c.depth; ++i) xml += "<IMAGE ID='" + std::to_string(i) + "'><CONTEXT>";
+        for (int i = 0; i < c.depth; ++i) xml += "</CONTEXT></IMAGE>";
+        xml += "</GUI>";
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(xml.c_str())) << c.depth;
+        KCGuiLayers* layers = new KCGuiLayers();
+        testing::internal::CaptureStderr();
+        FillGuiLayers(layers, document.first_child());
+        const std::string report = testing::internal::GetCapturedStderr();
+        int built = 0;
+        for (const KC_GUI_OBJECT* node = layers->root; !node->children.empty(); node = node->children.front())
+            ++built;
+        EXPECT_EQ(built, c.built) << c.depth;
+        EXPECT_EQ(layers->depthLists.size(), size_t(c.built)) << c.depth;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), c.reported) << c.depth;
+        if (c.reported > 0) {
+            EXPECT_NE(report.find("\"IMAGE\" lies deeper than 100 \"CONTEXT\" levels"), std::string::npos)
+                << report.substr(0, 200);
+        }
+        layers->Delete();
+    }
+}
+
 //------------------------------------------------------------------------------
 // Value forms
 //------------------------------------------------------------------------------
