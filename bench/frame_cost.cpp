@@ -1,5 +1,6 @@
 // Idle frame cost of the game against a bare SDL2 + OpenGL loop showing the same window
-// at the same rate (bench/reference/BareLoop.cpp), each run in turn as its own process
+// at the same rate (bench/reference/BareLoop.cpp; on its own, with the engine's shader
+// program built, and drawing one quad with it), each run in turn as its own process
 // on the current display: processor time per second of wall time (all threads, from
 // /proc/PID/stat) and peak resident memory (VmHWM), once the window is up and at the end.
 // The game runs twice: without a sound device, and with OpenAL Soft's wave output (into
@@ -142,10 +143,11 @@ int main(int argc, char** argv) {
     // The programs take turns, so a change in the machine's other load falls on each of them.
     const int rounds = 3;
     const std::string conf = WaveOutputConf();
-    Cost bare, shader, game, sounding;
+    Cost bare, shader, drawing, game, sounding;
     for (int round = 0; round < rounds && !conf.empty(); ++round) {
         bare.Add(Measure(KAVRO_BARE_LOOP, KAVRO_BINARY_DIR, warmup, seconds));
         shader.Add(Measure(KAVRO_BARE_LOOP, KAVRO_BINARY_DIR, warmup, seconds, "", "shader"));
+        drawing.Add(Measure(KAVRO_BARE_LOOP, KAVRO_BINARY_DIR, warmup, seconds, "", "draw"));
         game.Add(Measure(KAVRO_GAME, KAVRO_BINARY_DIR, warmup, seconds));
         sounding.Add(Measure(KAVRO_GAME, KAVRO_BINARY_DIR, warmup, seconds, conf));
     }
@@ -153,22 +155,24 @@ int main(int argc, char** argv) {
         std::remove(conf.c_str());
         rmdir(conf.substr(0, conf.rfind('/')).c_str());
     }
-    if (!bare.ok || !shader.ok || !game.ok || !sounding.ok) {
-        std::fprintf(stderr, "a program ended early or could not be measured (bare loop %s, %s, game %s, %s)\n",
-                     bare.ok ? "ok" : "failed", shader.ok ? "ok" : "failed", game.ok ? "ok" : "failed",
-                     sounding.ok ? "ok" : "failed");
+    if (!bare.ok || !shader.ok || !drawing.ok || !game.ok || !sounding.ok) {
+        std::fprintf(stderr,
+                     "a program ended early or could not be measured (bare loop %s, %s, %s, game %s, %s)\n",
+                     bare.ok ? "ok" : "failed", shader.ok ? "ok" : "failed", drawing.ok ? "ok" : "failed",
+                     game.ok ? "ok" : "failed", sounding.ok ? "ok" : "failed");
         return 1;
     }
     std::printf("idle frame cost, %d runs of %.1f s each, after %.1f s to start:\n", rounds, seconds, warmup);
     Report("bare loop", bare);
-    Report("bare loop + one shader", shader);
+    Report("bare loop + the shader", shader);
+    Report("  and drawing one quad", drawing);
     Report("game, no sound device", game);
     Report("game, wave output", sounding);
     for (const auto& [name, cost] : {std::pair{"no sound device", game}, std::pair{"wave output", sounding}}) {
         std::printf("game (%s) / bare loop: processor time ratio %.3f, peak memory %+.1f MB (%+.1f MB against the "
-                    "loop with one shader)\n",
+                    "loop with the engine's shader, %+.1f MB against it drawing)\n",
                     name, cost.CoreFraction() / bare.CoreFraction(), cost.peakMb - bare.peakMb,
-                    cost.peakMb - shader.peakMb);
+                    cost.peakMb - shader.peakMb, cost.peakMb - drawing.peakMb);
     }
     return 0;
 }
