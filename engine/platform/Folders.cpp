@@ -1,8 +1,6 @@
 #include "engine/platform/Folders.h"
 
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +10,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <vector>
 
-extern char** environ;
+#include "engine/platform/ChildProcess.h"
 
 namespace KAV::platform {
 
@@ -44,29 +41,10 @@ std::string UserDataFolder() {
 
 bool OpenWithDefaultProgram(const std::string& path) {
     if (path.empty()) return false;
-    std::string program = "xdg-open";
     // A relative path that begins with "-" would be read as an option of the opener.
-    std::string target = path[0] == '-' ? "./" + path : path;
-    std::vector<char*> argv{program.data(), target.data(), nullptr};
-
-    // The opener must not inherit a blocked or ignored signal set from us.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    const int result = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) return false;
+    const std::string target = path[0] == '-' ? "./" + path : path;
+    const pid_t pid = StartChildProcess("xdg-open", {"xdg-open", target}, {.searchPath = true});
+    if (pid == -1) return false;
     // Nobody waits for the opener, so reap it when it ends: every file opened would
     // otherwise leave a zombie behind until the game quits.
     try {

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -15,11 +14,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
+#include "engine/platform/ChildProcess.h"
 #include "engine/platform/Events.h"
-
-extern char** environ;
 
 namespace KAV::platform {
 
@@ -45,33 +42,12 @@ Uint32 SdlFlags(MessageBoxKind kind) {
 // share our X connection with SDL's state, and SDL's own box waits for its child without
 // end. A close signal ends that process (and any child it made) and the wait.
 int ShowInOwnProcess(const std::string& caption, const std::string& text, MessageBoxKind kind) {
-    std::string program = "/proc/self/exe";
-    std::string name = "kavro-message-box";
-    std::string boxSwitch = kBoxProcessSwitch;
-    std::string kindText = std::to_string(static_cast<int>(kind));
-    std::string parent = std::to_string(getpid());
-    std::string captionText = caption;
-    std::string bodyText = text;
-    std::vector<char*> argv{name.data(),        boxSwitch.data(), kindText.data(), parent.data(),
-                            captionText.data(), bodyText.data(),  nullptr};
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) return kBoxNotStarted;
+    // Its own process group: SDL may fork the box's window off once more.
+    const pid_t pid = StartChildProcess("/proc/self/exe",
+                                        {"kavro-message-box", kBoxProcessSwitch, std::to_string(static_cast<int>(kind)),
+                                         std::to_string(getpid()), caption, text},
+                                        {.ownProcessGroup = true});
+    if (pid == -1) return kBoxNotStarted;
 
     int status = 0;
     for (;;) {
@@ -79,7 +55,6 @@ int ShowInOwnProcess(const std::string& caption, const std::string& text, Messag
         if (done == pid) break;
         if (done == -1 && errno != EINTR) return kBoxFailed;
         if (CloseSignalPending()) {
-            // Its own process group: SDL may have forked the box's window off once more.
             kill(-pid, SIGKILL);
             while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
             }
