@@ -137,6 +137,130 @@ TEST_F(ContentLevels, EveryLevelIsItsSourcesPictureAndLineLogicSolvesIt) {
   }
 }
 
+// A shipped level's picture as its file holds it: rows of '#' and '.'.
+struct ShippedPicture {
+  std::string where;
+  std::vector<std::string> rows;
+  int Columns() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+  int Rows() const { return static_cast<int>(rows.size()); }
+};
+
+// The picture under the board's mirrors: left-right, top-bottom, both, and for a square board
+// also across both diagonals and the quarter turns.
+std::vector<std::vector<std::string>> Mirrors(const std::vector<std::string>& g) {
+  const size_t h = g.size(), w = g.empty() ? 0 : g[0].size();
+  std::vector<std::vector<std::string>> out;
+  auto make = [&](size_t outW, size_t outH, auto cell) {
+    std::vector<std::string> m(outH, std::string(outW, '.'));
+    for (size_t y = 0; y < outH; ++y)
+      for (size_t x = 0; x < outW; ++x) m[y][x] = cell(x, y);
+    out.push_back(m);
+  };
+  make(w, h, [&](size_t x, size_t y) { return g[y][w - 1 - x]; });
+  make(w, h, [&](size_t x, size_t y) { return g[h - 1 - y][x]; });
+  make(w, h, [&](size_t x, size_t y) { return g[h - 1 - y][w - 1 - x]; });
+  if (w == h) {
+    make(w, h, [&](size_t x, size_t y) { return g[x][y]; });
+    make(w, h, [&](size_t x, size_t y) { return g[w - 1 - x][h - 1 - y]; });
+    make(w, h, [&](size_t x, size_t y) { return g[w - 1 - x][y]; });
+    make(w, h, [&](size_t x, size_t y) { return g[x][h - 1 - y]; });
+  }
+  return out;
+}
+
+int CellsApart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  int d = 0;
+  for (size_t y = 0; y < a.size(); ++y)
+    for (size_t x = 0; x < a[y].size(); ++x) d += a[y][x] != b[y][x] ? 1 : 0;
+  return d;
+}
+
+TEST(ContentLevelPictureCompare, MirrorsAndDistance) {
+  const std::vector<std::string> l = {"#..", "##."};
+  const auto m = Mirrors(l);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0], (std::vector<std::string>{"..#", ".##"}));
+  EXPECT_EQ(m[1], (std::vector<std::string>{"##.", "#.."}));
+  EXPECT_EQ(m[2], (std::vector<std::string>{".##", "..#"}));
+  const std::vector<std::string> s = {"##", "#."};
+  const auto q = Mirrors(s);
+  ASSERT_EQ(q.size(), 7u);
+  EXPECT_NE(std::find(q.begin(), q.end(), std::vector<std::string>{"#.", "##"}), q.end());
+  EXPECT_EQ(CellsApart(l, m[0]), 4);
+}
+
+class ContentLevelPictures : public ContentLevels {
+protected:
+  // Every level of the normal packs in play order (packs by name, levels by file name), and
+  // the tutorial levels after them.
+  void SetUp() override {
+    ContentLevels::SetUp();
+    for (bool tutorial : {false, true})
+      for (const auto& pack : Packs()) {
+        if ((pack.rfind("tutorial", 0) == 0) != tutorial) continue;
+        for (const auto& file : LevelFiles(pack)) {
+          pugi::xml_document* doc = files.Xml(pack + " " + file);
+          ASSERT_NE(doc, nullptr) << pack << "/" << file;
+          int columns = 0, rows = 0;
+          std::sscanf(doc->document_element().child("settings").attribute("grid").value(), "%d %d", &columns, &rows);
+          ShippedPicture p{pack + "/" + file, std::vector<std::string>(rows, std::string(columns, '.'))};
+          int i = 0;
+          for (pugi::xml_node e : doc->document_element().child("gElements").children()) {
+            if (i < columns * rows && std::string(e.attribute("type").value()) == "100") p.rows[i / columns][i % columns] = '#';
+            ++i;
+          }
+          (tutorial ? tutorials : normal).push_back(p);
+        }
+      }
+  }
+  std::vector<ShippedPicture> normal, tutorials;
+};
+
+TEST_F(ContentLevelPictures, SixPacksAndMoreGrowFromFiveByFiveToTwentyByTwentyAndNeverPastThirty) {
+  std::set<std::string> packs;
+  for (const auto& p : normal) packs.insert(p.where.substr(0, p.where.find('/')));
+  EXPECT_GE(packs.size(), 6u);
+  EXPECT_GE(normal.size() + tutorials.size(), 120u);
+  ASSERT_FALSE(normal.empty());
+  EXPECT_EQ(normal.front().Columns(), 5);
+  EXPECT_EQ(normal.front().Rows(), 5);
+  EXPECT_GE(normal.back().Columns(), 20);
+  EXPECT_GE(normal.back().Rows(), 20);
+  for (size_t i = 0; i < normal.size(); ++i) {
+    const auto& p = normal[i];
+    EXPECT_TRUE(p.Columns() >= 5 && p.Columns() <= 30 && p.Rows() >= 5 && p.Rows() <= 30)
+        << p.where << " is " << p.Columns() << " x " << p.Rows();
+    // Never a smaller board after a larger one.
+    if (i > 0) {
+      EXPECT_GE(p.Columns(), normal[i - 1].Columns()) << p.where;
+      EXPECT_GE(p.Rows(), normal[i - 1].Rows()) << p.where;
+    }
+  }
+  // The tutorial teaches on small boards.
+  ASSERT_GE(tutorials.size(), 3u);
+  for (const auto& p : tutorials) EXPECT_TRUE(p.Columns() <= 10 && p.Rows() <= 10) << p.where;
+}
+
+// No picture is another's copy, mirror or turn, nor one a few cells away from it: a tenth
+// of the cells at least tell any two boards of a size apart.
+TEST_F(ContentLevelPictures, NoTwoPicturesAreAlike) {
+  std::vector<ShippedPicture> all = normal;
+  all.insert(all.end(), tutorials.begin(), tutorials.end());
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const auto& a = all[i];
+      const auto& b = all[j];
+      auto views = Mirrors(b.rows);
+      views.push_back(b.rows);
+      const int cells = a.Columns() * a.Rows();
+      int apart = cells;
+      for (const auto& v : views)
+        if (v.size() == a.rows.size() && v[0].size() == a.rows[0].size()) apart = std::min(apart, CellsApart(a.rows, v));
+      EXPECT_GE(apart * 10, cells) << a.where << " and " << b.where << " (or its mirror) differ in only " << apart
+                                   << " of " << cells << " cells";
+    }
+}
+
 TEST_F(ContentLevels, GridsHoldOneCellPerLevelAndPackCardsNameWhatExists) {
   std::set<std::string> keys;
   {
