@@ -3,13 +3,7 @@
 # (no display) or no drawing device (no OpenGL 3.3), instead of running on blind.
 # Usage: e2e_startup_failures.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build="$(cd "$1" && pwd)"
-exe="$build/nonogram"
-[ -x "$exe" ] || { echo "no program at $exe"; exit 1; }
-
-if [ -z "${KAVRO_E2E_INNER:-}" ]; then
-  KAVRO_E2E_INNER=1 exec bash "$(dirname "$0")/../support/own_xvfb.sh" bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/game_e2e.sh"
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

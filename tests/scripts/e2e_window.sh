@@ -3,52 +3,11 @@
 # on a close request (SIGTERM). Runs on its own X server so no other test's window can
 # cover ours. Usage: e2e_window.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build="$(cd "$1" && pwd)"
-exe="$build/nonogram"
-[ -x "$exe" ] || { echo "no program at $exe"; exit 1; }
-
-if [ -z "${KAVRO_E2E_INNER:-}" ]; then
-  KAVRO_E2E_INNER=1 exec bash "$(dirname "$0")/../support/own_xvfb.sh" bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/game_e2e.sh"
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# From the build folder, as the README's run command starts it, with the built Resources.
-(cd "$build" && exec "$exe") >"$work/out.txt" 2>&1 &
-pid=$!
-
-# Waits are bounded by time, not by a count of tries: under a loaded parallel test run
-# a try can take far longer than its sleep.
-deadline() { echo $((SECONDS + $1)); }
-
-# The window, by its title.
-id=""
-until_time="$(deadline 60)"
-while [ "$SECONDS" -lt "$until_time" ]; do
-  kill -0 "$pid" 2>/dev/null || { echo "program ended early:"; cat "$work/out.txt"; exit 1; }
-  id="$(xwininfo -root -tree 2>/dev/null | awk '/"Nonogram"/ {print $1; exit}')"
-  # A window that went away again (the drawing device's fallback remakes it) is looked
-  # for anew.
-  if [ -n "$id" ] && info="$(xwininfo -id "$id" 2>/dev/null)"; then break; fi
-  id=""
-  sleep 0.05
-done
-if [ -z "$id" ]; then
-  # What the X server holds and what the program is doing, for a failure that only a
-  # loaded machine shows.
-  echo "no window appeared after $((SECONDS - until_time + 60)) s"
-  xwininfo -root -tree 2>&1 | head -20
-  grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
-  cat "$work/out.txt"
-  exit 1
-fi
+start_game
+wait_for_window Nonogram
 
 width="$(awk '/Width:/ {print $2}' <<<"$info")"
 height="$(awk '/Height:/ {print $2}' <<<"$info")"
@@ -98,21 +57,5 @@ done
 [ "$centre" = 444444 ] || { echo "centre pixel is '$centre', not 444444"; exit 1; }
 
 # A close request ends the program normally.
-kill -TERM "$pid"
-status=0
-until_time="$(deadline 60)"
-while [ "$SECONDS" -lt "$until_time" ]; do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the program did not end after the close request"; cat "$work/out.txt"; exit 1
-fi
-wait "$pid" || status=$?
-pid=""
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status after the close request"
-  cat "$work/out.txt"
-  exit 1
-fi
+close_game "with the window up"
 echo "window 1024x768 with its icon, centre 0x444444, exit 0"

@@ -1,0 +1,71 @@
+# Shared by the end-to-end scripts that run the built game. Sourced, with no arguments, by a
+# script called as SCRIPT BUILD_DIR SOURCE_DIR: it sets build and exe, checks the program is
+# there, and runs the calling script again on an X server of its own.
+build="$(cd "$1" && pwd)"
+exe="$build/nonogram"
+[ -x "$exe" ] || { echo "no program at $exe"; exit 1; }
+
+if [ -z "${KAVRO_E2E_INNER:-}" ]; then
+  KAVRO_E2E_INNER=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/own_xvfb.sh" bash "$0" "$@"
+fi
+
+# Waits are bounded by time, not by a count of tries: under a loaded parallel test run
+# a try can take far longer than its sleep.
+deadline() { echo $((SECONDS + $1)); }
+
+stop_game() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+# Starts the game from the build folder, as the README's run command starts it, with the
+# built Resources; its output goes to $work/out.txt. Sets work and pid; the game and the
+# folder go when the script ends, however it ends.
+start_game() {
+  work="$(mktemp -d)"
+  pid=""
+  trap stop_game EXIT
+  (cd "$build" && exec "$exe") >"$work/out.txt" 2>&1 &
+  pid=$!
+}
+
+# wait_for_window TITLE: sets id to the game's window of that title and info to what
+# xwininfo says of it. A window that went away again (the drawing device's fallback remakes
+# the main one) is looked for anew. Fails when the game ends first or none comes in 60 s.
+wait_for_window() {
+  id=""
+  local until_time
+  until_time="$(deadline 60)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "program ended before its \"$1\" window:"; cat "$work/out.txt"; exit 1; }
+    id="$(xwininfo -root -tree 2>/dev/null | awk -v title="\"$1\"" 'index($0, title) {print $1; exit}')"
+    if [ -n "$id" ] && info="$(xwininfo -id "$id" 2>/dev/null)"; then return 0; fi
+    id=""
+    sleep 0.05
+  done
+  # What the X server holds and what the program is doing, for a failure that only a
+  # loaded machine shows.
+  echo "no \"$1\" window appeared in 60 s"
+  xwininfo -root -tree 2>&1 | head -20
+  grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
+  cat "$work/out.txt"
+  exit 1
+}
+
+# close_game WHEN: a close request (SIGTERM) must end the game within 60 s with status 0;
+# WHEN says in the failure what was up at the time.
+close_game() {
+  kill -TERM "$pid"
+  local until_time status=0
+  until_time="$(deadline 60)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not end on the close request $1"; cat "$work/out.txt"; exit 1
+  fi
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || { echo "exit status $status after the close request $1"; cat "$work/out.txt"; exit 1; }
+}
