@@ -1,6 +1,7 @@
 #include "engine/gui/SimpleSlider.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/gui/HitZone.h"
@@ -13,6 +14,13 @@ namespace KAV {
 namespace {
 // The runner never leaves its track: a value off 0..1 (or not a number) is its nearest end.
 float OnTrack(float v) { return v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f); }
+
+// A screen x for SetRunnerX from a track placed anywhere: kept inside an int.
+int ScreenX(float x) {
+    const float t = std::trunc(x);
+    if (!(t > -2147483648.0f)) return t != t ? 0 : INT_MIN;
+    return t < 2147483648.0f ? int(t) : INT_MAX;
+}
 }  // namespace
 
 KC_GUI_SIMPLE_SLIDER::KC_GUI_SIMPLE_SLIDER(int id, const std::string& trackName, const std::string& runnerName)
@@ -50,7 +58,7 @@ void KC_GUI_SIMPLE_SLIDER::SetValue(float v) {
     value = v;
     if (track == nullptr) return;
     const float trackX = GetWorldTransform(*track->transform).posX;
-    SetRunnerX(int(std::trunc(trackX - length / 2.0f + v * length)));
+    SetRunnerX(ScreenX(trackX - length / 2.0f + v * length));
 }
 
 void KC_GUI_SIMPLE_SLIDER::SetTrackPart(float from, float to) {
@@ -92,7 +100,7 @@ KSGuiPair* KC_GUI_SIMPLE_SLIDER::OnMouseDown() {
 KSGuiPair* KC_GUI_SIMPLE_SLIDER::OnMouseMove() {
     pair.event = GE_NONE;
     if (dragging) {
-        SetRunnerX(int(std::trunc(mouseX)));
+        SetRunnerX(ScreenX(mouseX));
         pair.event = GE_DRAG;
     }
     return Raised();
@@ -141,7 +149,7 @@ void KC_GUI_SIMPLE_SLIDER::LoadResources() {
     zone->transform = runner->transform;
 
     const float trackX = GetWorldTransform(*track->transform).posX;
-    SetRunnerX(int(std::trunc(trackX - length / 2.0f + length * value)));
+    SetRunnerX(ScreenX(trackX - length / 2.0f + length * value));
     ApplyAlpha(alpha);
 }
 

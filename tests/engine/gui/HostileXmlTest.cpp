@@ -51,6 +51,10 @@ const char* const kHostile[] = {
     "<SLIDER13 ID='1' TEXTURE='t1.png' START='200 300' END='600 300' MIN='-2e9' MAX='2e9' STEP='3e9'"
     " VALUE='1e9'/>",
     "<SIMPLESLIDER ID='1' PROGRESS='t1.png' RUNNER='big.png'><POSITION>400 300</POSITION></SIMPLESLIDER>",
+    "<SIMPLESLIDER ID='1' PROGRESS='big.png' RUNNER='t1.png'>"
+    "<TRANSFORM>3e9 300 0 0 0 0 0 0 0 1 1 1</TRANSFORM></SIMPLESLIDER>",
+    "<SIMPLESLIDER ID='1' PROGRESS='big.png' RUNNER='t1.png'>"
+    "<TRANSFORM>-1e38 300 0 0 0 0 0 0 0 1 1 1</TRANSFORM></SIMPLESLIDER>",
     "<SLIDER13 ID='1' TEXTURE='t1.png' START='nan 1e39' END='1e39 nan' MIN='nan' MAX='1e39' STEP='nan'"
     " VALUE='-1e39'/>",
     "<SLIDER13 ID='1' TEXTURE='t1.png' START='200 300' END='600 300' MIN='-1e39' MAX='1e39' STEP='1e39'/>",
