@@ -3,6 +3,7 @@
 // name a pack's files refer to present with its exact case.
 #include "ContentFiles.h"
 #include "MountedResources.h"
+#include "engine/runtime/TextConvert.h"
 #include "tools/levelgen/LevelSource.h"
 #include "tools/levelgen/LineSolver.h"
 
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -317,6 +319,99 @@ TEST_F(ContentLevels, TheFirstPackIsOpenAndLaterOnesOpenWithMoreStars) {
     }
     EXPECT_EQ(props["is_lock"], "false") << pack;
     previous = need;
+  }
+}
+
+// A pack card's texts are keys of every shipped strings file, so no language shows a bare key.
+TEST_F(ContentLevels, PackTitlesAreKeysOfEveryStringsFile) {
+  std::vector<std::string> langs;
+  for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/data"))
+    if (e.is_directory() && fs::exists(e.path() / "strings.xml")) langs.push_back(e.path().filename().string());
+  std::sort(langs.begin(), langs.end());
+  ASSERT_GE(langs.size(), 2u);
+  for (const auto& lang : langs) {
+    pugi::xml_document* strings = files.Xml("data/" + lang + " strings.xml");
+    ASSERT_NE(strings, nullptr) << lang;
+    std::set<std::string> keys;
+    for (const auto& x : strings->select_nodes("//*[local-name()='Row']"))
+      keys.insert(x.node().first_child().first_child().child_value());
+    for (const auto& pack : Packs()) {
+      pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+      ASSERT_NE(card, nullptr) << pack;
+      int texts = 0;
+      for (const auto& x : card->document_element().select_nodes(".//WLABEL[@TEXT!='']")) {
+        ++texts;
+        EXPECT_TRUE(keys.count(x.node().attribute("TEXT").value()))
+            << lang << " lacks " << x.node().attribute("TEXT").value() << " of " << pack;
+      }
+      EXPECT_GE(texts, 1) << pack << " has no title";
+    }
+  }
+}
+
+// Any value in a pack's files shaped as a resource name ("GROUP FILE.EXT") names a built file
+// of exactly that case, whichever attribute, parameter or text holds it.
+TEST_F(ContentLevels, EveryResourceNameInAPacksFilesIsBuilt) {
+  const auto check = [&](pugi::xml_node root, const std::string& where) {
+    int names = 0;
+    const auto value = [&](const std::string& v) {
+      const size_t blank = v.find(' ');
+      if (blank == std::string::npos || v.find(' ', blank + 1) != std::string::npos) return;
+      const std::string file = v.substr(blank + 1);
+      const size_t dot = file.rfind('.');
+      if (dot == std::string::npos || dot == 0 || file.size() - dot > 5 || file.size() - dot < 2) return;
+      for (size_t i = dot + 1; i < file.size(); ++i)
+        if (!std::isalpha(static_cast<unsigned char>(file[i]))) return;  // "674.5 437.5" is a position
+      ++names;
+      ExpectNamed(v, where);
+    };
+    for (const auto& x : root.select_nodes("descendant-or-self::*")) {
+      for (pugi::xml_attribute a : x.node().attributes()) value(a.value());
+      for (pugi::xml_node t : x.node().children())
+        if (t.type() == pugi::node_pcdata) value(t.value());
+    }
+    EXPECT_GT(names, 0) << where;
+  };
+  for (const auto& pack : Packs()) {
+    for (const char* file : {"pages.xml", "pack.xml"}) {
+      pugi::xml_document* doc = files.Xml(pack + "/main " + file);
+      ASSERT_NE(doc, nullptr) << pack << "/main/" << file;
+      check(doc->document_element(), pack + "/main/" + file);
+    }
+    for (const auto& level : LevelFiles(pack)) {
+      pugi::xml_document* doc = files.Xml(pack + " " + level);
+      ASSERT_NE(doc, nullptr) << pack << "/" << level;
+      check(doc->document_element(), pack + "/" + level);
+    }
+  }
+}
+
+// A gentle climb: each pack opens with at most two stars per level of the packs before it,
+// so a player need not take three stars everywhere to go on.
+TEST_F(ContentLevels, EachPackOpensWithAtMostTwoStarsPerEarlierLevel) {
+  size_t earlier = 0;
+  for (const auto& pack : Packs()) {
+    if (pack.rfind("pack", 0) != 0) continue;
+    pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+    ASSERT_NE(card, nullptr) << pack;
+    std::string need;
+    for (pugi::xml_node p : card->document_element().child("property").children("param"))
+      if (std::string(p.attribute("key").value()) == "condition_to_pass") need = p.attribute("value").value();
+    int stars = -1;
+    ASSERT_TRUE(KAV::TryParseInt(need, stars)) << pack << ": \"" << need << "\"";
+    EXPECT_GE(stars, 0) << pack;
+    EXPECT_LE(static_cast<size_t>(stars), 2 * earlier) << pack << " needs " << stars << " stars after " << earlier << " levels";
+    earlier += LevelFiles(pack).size();
+  }
+  // The tutorial is open from the start.
+  for (const auto& pack : Packs()) {
+    if (pack.rfind("tutorial", 0) != 0) continue;
+    pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+    ASSERT_NE(card, nullptr) << pack;
+    bool open = false;
+    for (pugi::xml_node p : card->document_element().child("property").children("param"))
+      if (std::string(p.attribute("key").value()) == "is_open") open = std::string(p.attribute("value").value()) == "true";
+    EXPECT_TRUE(open) << pack;
   }
 }
 
