@@ -415,4 +415,30 @@ TEST_F(ContentLevels, EachPackOpensWithAtMostTwoStarsPerEarlierLevel) {
   }
 }
 
+// The level sources hold nothing the content build would pass over: each pack folder has its
+// pack XML and its pictures, each picture built into the level of the same number.
+TEST_F(ContentLevels, EverySourceFileIsBuilt) {
+  const fs::path root = fs::path(KAVRO_SOURCE_DIR) / "assets" / "levels";
+  std::set<std::string> sourcePacks;
+  for (const auto& e : fs::directory_iterator(root)) {
+    if (!e.is_directory()) continue;
+    const std::string pack = e.path().filename().string();
+    sourcePacks.insert(pack);
+    std::set<std::string> built;
+    for (const auto& f : LevelFiles(pack)) built.insert(f.substr(0, f.find('.')));
+    size_t pictures = 0;
+    for (const auto& f : fs::directory_iterator(e.path())) {
+      const std::string name = f.path().filename().string();
+      EXPECT_TRUE(f.is_regular_file()) << pack << "/" << name << " is passed over";
+      if (name == "pack.xml") continue;
+      EXPECT_EQ(f.path().extension(), ".txt") << pack << "/" << name << " is passed over";
+      EXPECT_TRUE(built.count(f.path().stem().string())) << pack << "/" << name << " is not built";
+      ++pictures;
+    }
+    EXPECT_EQ(pictures, built.size()) << pack;
+  }
+  const auto packs = Packs();
+  EXPECT_EQ(sourcePacks, std::set<std::string>(packs.begin(), packs.end()));
+}
+
 } // namespace
