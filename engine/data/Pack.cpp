@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -13,7 +15,6 @@
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
-#include "engine/runtime/TextConvert.h"
 
 namespace KAV {
 
@@ -41,11 +42,25 @@ std::vector<std::string> ListVisibleFiles(const std::string& folder) {
     return names;
 }
 
-void CheckWholeNumber(const KCPropertyMap& properties, const char* key, const std::string& folder) {
+// Decimal digits alone (blanks around allowed) up to limit: the prefix readers would take
+// "2.5" as 2 and "-3" as a price of four billion without a word.
+bool IsWholeNumber(const std::string& text, uint64_t limit) {
+    size_t at = text.find_first_not_of(" \t");
+    const size_t end = text.find_last_not_of(" \t");
+    if (at == std::string::npos) return false;
+    uint64_t value = 0;
+    for (; at <= end; ++at) {
+        if (text[at] < '0' || text[at] > '9') return false;
+        value = value * 10 + uint64_t(text[at] - '0');
+        if (value > limit) return false;
+    }
+    return true;
+}
+
+void CheckWholeNumber(const KCPropertyMap& properties, const char* key, uint64_t limit, const std::string& folder) {
     const KCProperty* property = properties.Find(key);
     if (!property) return;
-    int value = 0;
-    if (!TryParseInt(property->GetString(), value)) {
+    if (!IsWholeNumber(property->GetString(), limit)) {
         std::fprintf(stderr, "pack %s: \"%s\" is not a whole number: \"%s\"\n", folder.c_str(), key,
                      property->GetString().c_str());
     }
@@ -129,8 +144,8 @@ bool KCPack::Load(const std::string& folder, const KCStringTable* table, int typ
     }
     ReadCell(element, table);
     ReleaseXml(document);
-    CheckWholeNumber(properties, "price", folder);
-    CheckWholeNumber(properties, "condition_to_pass", folder);
+    CheckWholeNumber(properties, "price", UINT_MAX, folder);
+    CheckWholeNumber(properties, "condition_to_pass", INT_MAX, folder);
 
     levels_->LoadXmlFile(folder + "/main pages.xml");
 

@@ -182,11 +182,50 @@ TEST_F(PackManagerTest, BadlyNamedFoldersAndFilesAreLeftOut) {
     WritePack("pack.old", {"01.xml"}, 1);
     WritePack("pack new", {"01.xml"}, 1);
     KCPackManager manager;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(manager.LoadAll(nullptr, "pack.xml"));
+    const std::string report = testing::internal::GetCapturedStderr();
+    for (const char* named : {"\"pack.old\"", "\"pack new\"", "\"two words.xml\""}) {
+        EXPECT_NE(report.find(named), std::string::npos) << named << " in " << report;
+    }
     ASSERT_EQ(manager.GetPacks(PACK_NORMAL).size(), 1u);
     KCPack& pack = manager.GetPacks(PACK_NORMAL).front();
     EXPECT_EQ(pack.GetLevel(1)->GetProperty("name").GetString(), "pack01.03");
     EXPECT_EQ(pack.GetLevel(2)->GetProperty("name").GetString(), "empty");
+}
+
+TEST_F(PackManagerTest, PriceOrConditionThatIsNoWholeNumberIsReported) {
+    struct Case {
+        const char* value;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"250", false}, {" 7 ", false}, {"0", false},       {"4294967295", false}, {"2.5", true}, {"12abc", true},
+        {"-3", true},   {"", true},     {"abc", true},      {"99999999999", true}, {"+4", true},  {"1 2", true},
+    };
+    for (const char* key : {"price", "condition_to_pass"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(key) + " \"" + c.value + "\"");
+            ResourcesFolder resources;
+            resources.Write("pack01/main/pack.xml",
+                            PackXml(std::string("<param key=\"") + key + "\" value=\"" + c.value + "\"/>"));
+            resources.Write("pack01/main/pages.xml", Cells(1));
+            resources.Write("pack01/01.xml", "<level/>");
+            KCPackManager manager;
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(manager.LoadAll(nullptr, "pack.xml"));
+            const std::string report = testing::internal::GetCapturedStderr();
+            // The condition is an int: past INT_MAX it is no sound count of stars either.
+            const bool reported = c.reported || (std::string(key) == "condition_to_pass" &&
+                                                 std::string(c.value) == "4294967295");
+            EXPECT_EQ(report.find(std::string("\"") + key + "\" is not a whole number") != std::string::npos,
+                      reported)
+                << report;
+            if (reported) {
+                EXPECT_NE(report.find("pack01"), std::string::npos) << report;
+            }
+        }
+    }
 }
 
 class LoadedPacks : public PackManagerTest {
@@ -416,7 +455,9 @@ TEST_F(LoadedPacks, UnloadingLeavesNoCurrentPackBehind) {
     };
     const Case cases[] = {{"pack01.02", nullptr}, {"pack77.01", &gEmptyPack}};
     for (const Case& c : cases) {
-        if (!manager_.IsLoaded()) ASSERT_TRUE(manager_.LoadAll(nullptr, "pack.xml"));
+        if (!manager_.IsLoaded()) {
+            ASSERT_TRUE(manager_.LoadAll(nullptr, "pack.xml"));
+        }
         manager_.SelectLevel(c.level);
         ASSERT_TRUE(manager_.UnloadAll());
         EXPECT_EQ(manager_.currentPack, c.after) << c.level;
@@ -447,6 +488,23 @@ TEST_F(PackManagerTest, LoadsOnAnotherThread) {
     EXPECT_TRUE(loaded);
     ASSERT_EQ(manager.GetPacks(PACK_NORMAL).size(), 1u);
     EXPECT_EQ(manager.GetPacks(PACK_NORMAL).front().GetLevel(1)->GetProperty("name").GetString(), "pack01.02");
+
+    // The stop of a broken grid reaches the handler on the loader's thread too.
+    resources_.Write("pack02/main/pack.xml", PackXml(""));
+    resources_.Write("pack02/main/pages.xml", "<pages");
+    resources_.Write("pack02/01.xml", "<level/>");
+    KCPackManager broken;
+    bool stopped = false;
+    std::thread failing([&] {
+        try {
+            broken.LoadAll(nullptr, "pack.xml");
+        } catch (const Stopped&) {
+            stopped = true;
+        }
+    });
+    failing.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(stopped_, "pack02/main pages.xml");
 }
 
 }  // namespace
