@@ -412,11 +412,11 @@ void KCPages::SetPageNumberWidget(KCGUI_PageNumber* widget) {
     widget->pager->pageCount = pageCount;
     widget->Refresh();
     widget->SetVisible(pageCount > 1);
-    widget->pager->chosenUser = reinterpret_cast<intptr_t>(this);
+    widget->pager->chosenUser = reinterpret_cast<uintptr_t>(this);
     widget->pager->chosen = &KCPages::GoToWidgetPage;
 }
 
-void KCPages::GoToWidgetPage(intptr_t user) {
+void KCPages::GoToWidgetPage(uintptr_t user) {
     auto* pages = reinterpret_cast<KCPages*>(user);
     if (pages->pageNumber && pages->pageNumber->pager && pages->widgetJumps) {
         pages->GoToPage(pages->pageNumber->pager->currentPage);

@@ -100,7 +100,7 @@ public:
     void OnPageChanged(int page) override;
 
     void SetPageNumberWidget(KCGUI_PageNumber* widget);
-    static void GoToWidgetPage(intptr_t user);
+    static void GoToWidgetPage(uintptr_t user);
     bool GoToPage(int page);
     // Takes the cell out without deleting it; false when absent.
     bool RemoveItem(KCPagesItem* item);

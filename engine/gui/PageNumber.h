@@ -26,8 +26,8 @@ public:
         int currentPage = 0;
         KC_GUI_BUTTON5* previous = nullptr;  // owned
         KC_GUI_BUTTON5* next = nullptr;      // owned
-        intptr_t chosenUser = 0;
-        void (*chosen)(intptr_t user) = nullptr;
+        uintptr_t chosenUser = 0;  // pointer-sized: the owner hands itself over
+        void (*chosen)(uintptr_t user) = nullptr;
     };
 
     // "ID", "FILE" (the dot texture), "DRAW_PAGINATION" and "BUTTONS" (its first child

@@ -19,7 +19,7 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGrey = 0xFF808080;
 
 int gChosen = 0;
-void CountChosen(intptr_t user) { gChosen += int(user); }
+void CountChosen(uintptr_t user) { gChosen += int(user); }
 
 class PageNumberTest : public GuiFixture {
 protected:
