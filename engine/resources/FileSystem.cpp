@@ -68,7 +68,10 @@ void KCFileSystem::Init() {
     resourcesPath = ReplaceBackslashes(start + "/Resources/");
     std::error_code ec;
     if (!fs::exists(resourcesPath, ec)) {
-        CreateDirectories(resourcesPath);
+        // Start-up goes on without it, but the reason every read fails then is said once.
+        if (!CreateDirectories(resourcesPath)) {
+            std::fprintf(stderr, "the resources folder %s cannot be made\n", resourcesPath.c_str());
+        }
         FireResourceError();
     }
     // Archives and files are reached relative to here as well as by full path.

@@ -27,6 +27,31 @@ TEST_F(FileSystemTest, CreatesResourcesFolderAndEntersIt) {
     EXPECT_EQ(KCFileSystem::GetCurrentDir() + "/", files_->resourcesPath);
 }
 
+TEST_F(FileSystemTest, AResourcesFolderThatCannotBeMadeIsSaid) {
+    KCFileSystem::Shutdown();
+    std::filesystem::current_path(root_);  // the start-up directory, not the folder it entered
+    std::filesystem::remove_all(root_ + "/Resources");
+    {
+        std::ofstream in_the_way(root_ + "/Resources");
+        in_the_way << "a file";
+    }
+    testing::internal::CaptureStderr();
+    KCFileSystem* files = KCFileSystem::Get();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the resources folder " + files->resourcesPath + " cannot be made"), std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::is_directory(files->resourcesPath));
+
+    // Where it can be made, nothing is said.
+    KCFileSystem::Shutdown();
+    std::filesystem::current_path(root_);
+    std::filesystem::remove(root_ + "/Resources");
+    testing::internal::CaptureStderr();
+    files = KCFileSystem::Get();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(files->resourcesPath));
+}
+
 TEST_F(FileSystemTest, CreateDirectoriesMakesEveryMissingLevel) {
     EXPECT_TRUE(KCFileSystem::CreateDirectories(res_ + "a\\b/c/"));
     EXPECT_TRUE(std::filesystem::is_directory(res_ + "a/b/c"));
