@@ -10,6 +10,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
+#include "support/Colors.h"
 
 namespace KAV::test {
 
@@ -32,7 +33,7 @@ protected:
     platform::Window& window() { return *window_; }
 
     // Opens a frame cleared to `clear`; fails the test when the frame does not open.
-    void Begin(uint32_t clear = 0xFF000000);
+    void Begin(uint32_t clear = kClear);
     // Ends the open frame (if any).
     void End();
 

@@ -6,6 +6,7 @@
 
 #include "engine/gui/WidgetConventions.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/gui/CallbackRecorder.h"
@@ -15,7 +16,6 @@ namespace {
 
 // One solid colour per frame: normal, hover, pressed, unused, disabled.
 const std::vector<uint32_t> kFrames = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF};
-constexpr uint32_t kClear = 0xFF000000;
 using A = GuiAnswer;
 using Answers = std::vector<GuiAnswer>;
 

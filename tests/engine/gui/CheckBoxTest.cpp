@@ -7,6 +7,7 @@
 #include "engine/gui/HitZone.h"
 #include "engine/gui/WidgetConventions.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "tests/engine/gui/CallbackRecorder.h"
 
@@ -18,7 +19,6 @@ constexpr uint32_t kHover = 0xFF00FF00;
 constexpr uint32_t kPressed = 0xFF0000FF;
 constexpr uint32_t kMark = 0xFFFFFFFF;
 constexpr uint32_t kUnused = 0xFFFF00FF;
-constexpr uint32_t kClear = 0xFF000000;
 const std::vector<uint32_t> kColors = {kUnchecked, kHover, kPressed, kMark, kUnused};
 using A = GuiAnswer;
 using Answers = std::vector<GuiAnswer>;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Colors.h"
 #include "support/FontXml.h"
 #include "support/GuiFixture.h"
 
@@ -16,7 +17,6 @@ namespace KAV::test {
 constexpr uint32_t kGlyphRed = 0xFFFF0000;
 constexpr uint32_t kCaretBlue = 0xFF0000FF;
 constexpr uint32_t kQuestionWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
 
 // Letters: 8 x 10 blocks advancing 10; "|": 2 x 10 advancing 4; "?": 8 x 10 advancing 10.
 constexpr int kGlyphWidth = 8;

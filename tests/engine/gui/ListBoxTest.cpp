@@ -6,6 +6,7 @@
 
 #include "engine/gui/GuiFont.h"
 #include "engine/gui/Panel.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/gui/GlyphFont.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint32_t kSelectionBlue = 0xFF0000FF;
 constexpr uint32_t kRowGreen = 0xFF00FF00;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // A 200 x 90 black panel centred on (300, 100): rows of 30 at [55, 85), [85, 115),
 // [115, 145). Text starts at x 210; line i's glyphs cover y [64 + 30 i, 74 + 30 i).

@@ -8,14 +8,13 @@
 #include "engine/gui/Button5.h"
 #include "engine/gui/WidgetConventions.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGrey = 0xFF808080;
 
 int gChosen = 0;

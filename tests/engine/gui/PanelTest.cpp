@@ -7,6 +7,7 @@
 #include "engine/gui/HitZone.h"
 #include "engine/gui/Panel9.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/gui/CallbackRecorder.h"
@@ -16,7 +17,6 @@ namespace {
 
 using A = GuiAnswer;
 using Answers = std::vector<GuiAnswer>;
-constexpr uint32_t kClear = 0xFF000000;
 constexpr uint32_t kPanelGreen = 0xFF00FF00;
 
 int gGrabs = 0;

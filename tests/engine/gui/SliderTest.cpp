@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using A = GuiAnswer;
 using Answers = std::vector<GuiAnswer>;
-constexpr uint32_t kClear = 0xFF000000;
 constexpr int kFrame = 20;
 // Frames 0..12 in colours of their own; frame 10 (the track) carries two 5-px stripes
 // across its length, so tiling and stretching can be told apart.

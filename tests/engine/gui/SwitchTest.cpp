@@ -6,6 +6,7 @@
 
 #include "engine/gui/HitZone.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t kTrack = 0xFF0000FF;
 constexpr uint32_t kKnob = 0xFFFFFFFF;
-constexpr uint32_t kClear = 0xFF000000;
 using A = GuiAnswer;
 using Answers = std::vector<GuiAnswer>;
 // Steps of 1/60 s that surely cover the 0.3 s glide (the bot starts on its first step).

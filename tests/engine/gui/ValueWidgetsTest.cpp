@@ -13,17 +13,14 @@
 #include "engine/gui/WidgetConventions.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Quad.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kGrey = 0xFF404040;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
 
 class ValueWidgetsTest : public GuiFixture {
 protected:

@@ -11,16 +11,13 @@
 #include "engine/render/Quad.h"
 #include "engine/render/Render.h"
 #include "engine/resources/Repository.h"
+#include "support/Colors.h"
 #include "support/GuiFixture.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/gui/ProbeWidget.h"
 
 namespace KAV::test {
 namespace {
-
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlack = 0xFF000000;
 
 class WidgetConventionsTest : public GuiFixture {};
 

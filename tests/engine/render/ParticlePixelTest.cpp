@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
+#include "support/Colors.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
 namespace {
-
-constexpr uint32_t kClear = 0xFF000000;
 
 class ParticlePixelTest : public RenderFixture {
 protected:

@@ -6,17 +6,12 @@
 
 #include "engine/render/NinePatch.h"
 #include "engine/render/Sprite.h"
+#include "support/Colors.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/render/SpriteFixture.h"
 
 namespace KAV::test {
 namespace {
-
-constexpr uint32_t kClear = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 class SpritePixelTest : public RenderFixture {
 protected:

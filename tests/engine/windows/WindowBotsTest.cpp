@@ -5,16 +5,13 @@
 #include "engine/gui/Image.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Render.h"
+#include "support/Colors.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/windows/WindowFixture.h"
 
 namespace KAV::test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kYellow = 0xFFFFFF00;
 const std::vector<uint32_t> kAnimationFrames = {0xFF400000, 0xFF800000, 0xFFC00000, 0xFFFF0000};
 
 std::string Bot(const std::string& type, const std::string& gui, const std::string& more = "") {

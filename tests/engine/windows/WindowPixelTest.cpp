@@ -5,17 +5,12 @@
 #include "engine/render/Render.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Transform.h"
+#include "support/Colors.h"
 #include "support/RenderFixture.h"
 #include "tests/engine/windows/WindowFixture.h"
 
 namespace KAV::test {
 namespace {
-
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kYellow = 0xFFFFFF00;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // A momentary window at the screen's origin holding one 100 x 60 button of one colour
 // (all five frames) centred on (x, y).

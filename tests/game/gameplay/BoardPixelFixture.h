@@ -13,19 +13,20 @@
 #include "engine/objects/MessageBus.h"
 #include "engine/render/FontList.h"
 #include "game/gameplay/GameplayServices.h"
+#include "support/Colors.h"
 #include "support/RenderFixture.h"
 #include "support/ResourcesFolder.h"
 
 namespace gameplay_test {
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kYellow = 0xFFFFFF00;
-constexpr uint32_t kMagenta = 0xFFFF00FF;
-constexpr uint32_t kCyan = 0xFF00FFFF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using KAV::test::kBlack;
+using KAV::test::kRed;
+using KAV::test::kGreen;
+using KAV::test::kBlue;
+using KAV::test::kYellow;
+using KAV::test::kMagenta;
+using KAV::test::kCyan;
+using KAV::test::kWhite;
 
 // Pixels of one colour inside a screen rectangle: their bounding box.
 struct InkBox {

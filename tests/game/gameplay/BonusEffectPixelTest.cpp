@@ -8,15 +8,12 @@
 
 #include "engine/render/Font.h"
 #include "game/gameplay/BonusEffect.h"
+#include "support/Colors.h"
 #include "support/FontXml.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
 namespace {
-
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
 
 class BonusEffectPixelTest : public RenderFixture {
 protected:
