@@ -25,6 +25,8 @@ cases=(
   "block|block 31 5\n#\n|block.txt:1: \"block\" takes one or two whole numbers from 1 to 30"
   "cell|cell 40\n\n$full30\n|cell.txt:3: cells of 40 px make the board with its clues"
   "gaps|block 1\ncell 17\n$full30\n|gaps.txt:3: cells of 17 px make the board with its clues"
+  "bonuses|title two cells\nbonuses 3\n\n#.\n#.\n|bonuses.txt:2: \"bonuses\" 3 is more than the 2 painted cells"
+  "crowded|bonuses 1\n#.#.#.#.#.\n##########\n#.#.#.#.#.\n|crowded.txt:2: row 1 has 5 clues"
   "guess|#.\n.#\n|guess.txt:1: not solvable by line logic alone"
 )
 for c in "${cases[@]}"; do

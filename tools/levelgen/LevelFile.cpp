@@ -71,13 +71,27 @@ std::string PagesXml(const std::string& gridTemplate, int levels) {
   return out;
 }
 
-std::string CheckLevel(const LevelSource& source) {
+std::string CheckLevel(const LevelSource& source, int* line) {
+  int unused = 0;
+  int& at = line != nullptr ? *line : unused;
+  at = source.pictureLine;
+  size_t painted = 0;
+  for (bool p : source.picture) painted += p ? 1 : 0;
+  if (painted == 0) return "no painted cell: the level would have nothing to uncover";
+  // The game picks its bonus cells among the painted ones.
+  if (source.bonuses > painted) {
+    if (source.bonusesLine > 0) at = source.bonusesLine;
+    return "\"bonuses\" " + std::to_string(source.bonuses) + " is more than the " + std::to_string(painted) +
+           " painted cells";
+  }
   const auto rows = RowClues(source.picture, source.columns, source.rows);
   const auto columns = ColumnClues(source.picture, source.columns, source.rows);
   for (int r = 0; r < source.rows; ++r)
-    if (static_cast<int>(rows[r].size()) > ClueSlots(source.columns))
+    if (static_cast<int>(rows[r].size()) > ClueSlots(source.columns)) {
+      at = source.pictureLine + r;  // picture rows stand on consecutive lines
       return "row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) + " clues, more than the " +
              std::to_string(ClueSlots(source.columns)) + " its strip holds";
+    }
   for (int c = 0; c < source.columns; ++c)
     if (static_cast<int>(columns[c].size()) > ClueSlots(source.rows))
       return "column " + std::to_string(c + 1) + " has " + std::to_string(columns[c].size()) + " clues, more than the " +

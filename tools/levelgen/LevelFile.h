@@ -21,9 +21,11 @@ std::string LevelXml(const LevelSource& source, const BoardFit& fit);
 // level. Empty when the template holds no "<level" ... "</level>" element.
 std::string PagesXml(const std::string& gridTemplate, int levels);
 
-// Why a level cannot ship: clues that do not fit their strip, or a picture that line logic
-// alone does not solve (the picture with its open cells as '?'). Empty when it can.
-std::string CheckLevel(const LevelSource& source);
+// Why a level cannot ship: nothing to paint, more bonus cells than painted cells, clues that
+// do not fit their strip, or a picture that line logic alone does not solve (the picture with
+// its open cells as '?'). Empty when it can. line, when given, gets the source line the reason
+// is about.
+std::string CheckLevel(const LevelSource& source, int* line = nullptr);
 
 // Writes beside the target and renames, so a failed run never leaves half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);

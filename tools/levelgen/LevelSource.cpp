@@ -60,6 +60,7 @@ std::optional<LevelSource> ParseLevelSource(const std::string& text, const std::
         int v = 0;
         if (words.size() != 2 || !ReadInt(words[1], 0, 1000, &v)) return fail(number, "\"bonuses\" takes one whole number from 0");
         src.bonuses = static_cast<unsigned>(v);
+        src.bonusesLine = number;
       } else if (key == "cell") {
         if (words.size() != 2 || !ReadInt(words[1], 1, 1024, &src.cellSize))
           return fail(number, "\"cell\" takes one whole number of pixels");

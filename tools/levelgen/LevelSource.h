@@ -24,6 +24,7 @@ struct LevelSource {
   int columns = 0, rows = 0;
   std::vector<bool> picture;   // row-major, true = painted
   int pictureLine = 0;         // line of the first picture row, for messages
+  int bonusesLine = 0;         // line of the "bonuses" setting; 0 without one
 
   bool Painted(int column, int row) const { return picture[static_cast<size_t>(row) * columns + column]; }
 };

@@ -41,9 +41,10 @@ int Level(const char* sourcePath, const char* outPath) {
     std::fprintf(stderr, "levelgen: %s:%d: %s\n", sourcePath, source->pictureLine, error.c_str());
     return 1;
   }
-  const std::string why = levelgen::CheckLevel(*source);
+  int line = 0;
+  const std::string why = levelgen::CheckLevel(*source, &line);
   if (!why.empty()) {
-    std::fprintf(stderr, "levelgen: %s:%d: %s", sourcePath, source->pictureLine, why.c_str());
+    std::fprintf(stderr, "levelgen: %s:%d: %s", sourcePath, line, why.c_str());
     if (why.back() != '\n') std::fputc('\n', stderr);
     return 1;
   }

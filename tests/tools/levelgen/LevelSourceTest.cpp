@@ -126,6 +126,27 @@ TEST(LevelFile, CheckNamesCluesThatOverflowTheirStripAndOpenCells) {
   EXPECT_EQ(levelgen::CheckLevel(*crowded), "row 1 has 5 clues, more than the 4 its strip holds");
 }
 
+// Each reason with the source line it is about: the row, the setting or the picture's start.
+TEST(LevelFile, CheckNamesTheLineOfItsReason) {
+  struct Case { std::string text, reason; int line; } cases[] = {
+      {"title cup\n\n##.##.##.#\n#.#.#.#.#.\n", "row 2 has 5 clues, more than the 4 its strip holds", 4},
+      {"bonuses 4\n\n#.\n.#\n", "\"bonuses\" 4 is more than the 2 painted cells", 1},
+      {"bonuses 3\n#.\n.#\n", "\"bonuses\" 3 is more than the 2 painted cells", 1},
+      {"title blank\nbonuses 0\n...\n...\n", "no painted cell: the level would have nothing to uncover", 3},
+      {"bonuses 2\n\n#.\n.#\n", "not solvable by line logic alone (it needs a guess or has more than one solution); "
+                                 "4 cells stay open ('?'):\n??\n??\n", 3},
+      {"bonuses 2\n\n##\n.#\n", "", 3},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto src = levelgen::ParseLevelSource(c.text, "s", &error);
+    ASSERT_TRUE(src) << error;
+    int line = -1;
+    EXPECT_EQ(levelgen::CheckLevel(*src, &line), c.reason) << c.text;
+    EXPECT_EQ(line, c.line) << c.text;
+  }
+}
+
 TEST(LevelFile, CellsRowMajorWithTheirTypesAndTheSettingsOfTheBoard) {
   std::string error;
   auto src = levelgen::ParseLevelSource("bonuses 2\n#.\n.#\n##\n", "x", &error);
