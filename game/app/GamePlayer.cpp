@@ -1,28 +1,13 @@
 #include "game/app/GamePlayer.h"
 
 #include <cmath>
-#include <limits>
 #include <pugixml.hpp>
 
 #include "engine/data/BinaryStream.h"
+#include "engine/runtime/Saturating.h"
 #include "engine/runtime/TextConvert.h"
 
 namespace {
-
-constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr int kIntMin = std::numeric_limits<int>::min();
-
-int AddSaturated(int a, int b) {
-    int r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kIntMax : kIntMin;
-    return r;
-}
-
-int SubtractSaturated(int a, int b) {
-    int r = 0;
-    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kIntMax : kIntMin;
-    return r;
-}
 
 double NotNegative(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
 
@@ -70,7 +55,7 @@ void gcPlayer::RaiseMaximum(const std::string& name, int value) {
 
 void gcPlayer::AddStatistic(const std::string& name, int n) {
     if (!statistic.Has(name)) return;
-    const int value = AddSaturated(statistic.GetInt(name), n);
+    const int value = KAV::AddSaturated(statistic.GetInt(name), n);
     statistic.Set(name, value);
     RaiseMaximum(name, value);
 }
@@ -83,7 +68,7 @@ void gcPlayer::ResetStatistic(const std::string& name) {
 
 void gcPlayer::SubtractStatistic(const std::string& name, int n) {
     if (!statistic.Has(name)) return;
-    statistic.Set(name, SubtractSaturated(statistic.GetInt(name), n));
+    statistic.Set(name, KAV::SubtractSaturated(statistic.GetInt(name), n));
 }
 
 void gcPlayer::LoadXml(const pugi::xml_node& element) {

@@ -1,36 +1,15 @@
 #include "game/app/PlayerHealth.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/platform/Clock.h"
+#include "engine/runtime/Saturating.h"
 #include "game/app/GamePlayer.h"
 
-namespace {
-
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-
 // Times come from files: arithmetic on them saturates instead of wrapping.
-int64_t AddSaturated(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
-    return r;
-}
-
-int64_t SubtractSaturated(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kMax : kMin;
-    return r;
-}
-
-int64_t MultiplySaturated(int64_t a, int64_t b) {  // both at least 0
-    int64_t r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) return kMax;
-    return r;
-}
-
-}  // namespace
+using KAV::AddSaturated;
+using KAV::MultiplySaturated;
+using KAV::SubtractSaturated;
 
 gcPlayerHealth& gcPlayerHealth::operator=(const gcPlayerHealth& other) {
     refilling = other.refilling;
@@ -86,7 +65,7 @@ bool gcPlayerHealth::Refresh() {
         // No loss queues beyond now + (max - 1) periods: the clock went back, or the file
         // came from a clock far ahead. Start over now rather than wait for years.
         const int64_t front = refillTimes.front();
-        const int64_t latest = AddSaturated(now, MultiplySaturated(max - 1, period));
+        const int64_t latest = AddSaturated(now, MultiplySaturated(int64_t(max) - 1, period));
         if (front > latest) {
             const int64_t shift = SubtractSaturated(now, front);
             for (int64_t& time : refillTimes) time = AddSaturated(time, shift);
