@@ -441,4 +441,31 @@ TEST_F(ContentLevels, EverySourceFileIsBuilt) {
   EXPECT_EQ(sourcePacks, std::set<std::string>(packs.begin(), packs.end()));
 }
 
+// A level card's star shows the left half of the picture for a star not earned and the right
+// half for one earned: grey on the left, gold on the right.
+TEST(ContentLevelStars, TheStarPictureIsGreyLeftAndGoldRight) {
+  auto bytes = content::ReadFile(content::ResourcesDir() + "/data/share/image/gui/star_pair.png");
+  ASSERT_TRUE(bytes);
+  auto image = content::DecodeImage(*bytes);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width % 2, 0);
+  // Mean of red minus blue over the inked pixels of each half.
+  const auto warmth = [&](int from, int to) {
+    double sum = 0;
+    int inked = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = from; x < to; ++x) {
+        const uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+        if (p[3] < 128) continue;
+        sum += int(p[0]) - int(p[2]);
+        ++inked;
+      }
+    EXPECT_GT(inked, image->height) << "a half without a star";
+    return inked > 0 ? sum / inked : 0.0;
+  };
+  const double earned = warmth(image->width / 2, image->width), open = warmth(0, image->width / 2);
+  EXPECT_GT(earned, 100.0) << "the right half is no gold star";
+  EXPECT_LT(open, 40.0) << "the left half is no grey star";
+}
+
 } // namespace
