@@ -177,7 +177,9 @@ int KCPages::Update() {
 void KCPages::CurrentRange(size_t& first, size_t& end) const {
     const long long start = (long long)itemsPerPage * currentPage;
     first = start < 0 ? items.size() : std::min<size_t>(size_t(start), items.size());
-    end = items.size();
+    // Later pages' cells stand off the page, but a short turn offset can put them under
+    // the pointer: only what the page shows takes input.
+    end = first + std::min<size_t>(size_t(std::max(itemsPerPage, 0)), items.size() - first);
 }
 
 int KCPages::OnMouseDown(int button) {
@@ -337,10 +339,7 @@ void KCPages::RebuildVisible() {
     KC_GUI_OBJECT* root = gui->root;
     root->children.clear();
     size_t first = 0, end = items.size();
-    if (onePageOnly || inputLocked) {
-        CurrentRange(first, end);
-        end = std::min<size_t>(end, first + size_t(std::max(itemsPerPage, 0)));
-    }
+    if (onePageOnly || inputLocked) CurrentRange(first, end);
     for (size_t i = first; i < end; ++i) {
         KCPagesItem* item = items[i];
         if (!item->gui) continue;

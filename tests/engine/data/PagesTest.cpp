@@ -343,6 +343,14 @@ TEST_F(SlideTest, RoutingGoesToCurrentPageCellsAndClicksOnce) {
     grid_->OnMessage(BM_MOUSE_UP, 0, 0, 0, Button(1));
     EXPECT_TRUE(cells_[0]->releases.empty());
     EXPECT_EQ(delegate_.clicked.back(), cells_[1]);
+    // Nor the next page's, when the current page's cell lets the release go.
+    cells_[1]->answers = false;
+    cells_[2]->releases.clear();
+    delegate_.clicked.clear();
+    for (int msg : {BM_MOUSE_DOWN, BM_MOUSE_MOVE, BM_MOUSE_UP}) grid_->OnMessage(msg, 0, 0, 0, Button(1));
+    EXPECT_TRUE(cells_[2]->releases.empty());
+    EXPECT_TRUE(delegate_.clicked.empty());
+    cells_[1]->answers = true;
 
     grid_->SetInputLocked(true);
     cells_[1]->releases.clear();
