@@ -4,6 +4,7 @@
 #include "engine/data/PackManager.h"
 #include "engine/data/Player.h"
 #include "engine/data/PlayerManager.h"
+#include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "support/ResourcesFolder.h"
 #include "support/TempFolder.h"
@@ -226,6 +227,38 @@ TEST_F(PackManagerTest, PriceOrConditionThatIsNoWholeNumberIsReported) {
             }
         }
     }
+}
+
+// Unloading goes by the folder: a pack XML "name" of another pack, or none, neither
+// leaves the pack's groups behind nor takes the main repository or another pack's.
+TEST_F(PackManagerTest, UnloadReleasesTheFoldersGroupsWhateverTheName) {
+    WritePack("pack01", {"01.xml"}, 1, "<param key=\"name\" value=\"pack02\"/>");
+    WritePack("pack02", {"01.xml"}, 1, "<param key=\"name\" value=\"\"/>");
+    WritePack("pack03", {"01.xml"}, 1);
+    resources_.Write("pack01/image/a.png", "x");
+    resources_.Write("top.xml", "<top/>");
+    ASSERT_EQ(gRepository->LoadMain(), 1);
+
+    auto groups = [] {
+        std::vector<std::string> names;
+        for (const auto& group : gRepository->groups) names.push_back(group->name);
+        return names;
+    };
+    KCPackManager manager;
+    ASSERT_TRUE(manager.LoadAll(nullptr, "pack.xml"));
+    EXPECT_EQ(groups(), (std::vector<std::string>{"pack01", "pack01/main", "pack01/image", "pack02", "pack02/main",
+                                                  "pack03", "pack03/main"}));
+    KCPack* pack03 = manager.FindPack("pack03", PACK_NORMAL);
+    ASSERT_NE(pack03, nullptr);
+    manager.GetPacks(PACK_NORMAL)[0].Unload();
+    manager.GetPacks(PACK_NORMAL)[1].Unload();
+    gRepository->CollectUnused();  // the parsed pack files held their groups until now
+    EXPECT_EQ(groups(), (std::vector<std::string>{"pack03", "pack03/main"}));
+    EXPECT_NE(gRepository->Find("top.xml"), nullptr);
+    EXPECT_TRUE(manager.UnloadAll());
+    gRepository->CollectUnused();
+    EXPECT_TRUE(groups().empty());
+    EXPECT_NE(gRepository->Find("top.xml"), nullptr);
 }
 
 class LoadedPacks : public PackManagerTest {
