@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HiddenRender.h"
 #include "bench/RunReporter.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiReader.h"
@@ -105,12 +106,7 @@ bool RecordFrame(std::vector<KSTriangleSubmission>* submissions, int* drawCalls,
 }
 
 bool MakeScene(Scene& scene) {
-    platform::WindowOptions options;
-    options.hidden = true;
-    scene.window = platform::Window::Create("bench", options);
-    if (!scene.window) return false;
-    scene.render = std::make_unique<KCRender>();
-    if (scene.render->Init(scene.window.get()) != 1) return false;
+    if (!bench::OpenHiddenRender(scene.window, scene.render)) return false;
     gRender = scene.render.get();
     scene.folder = std::make_unique<test::ResourcesFolder>();
     gScene = &scene;

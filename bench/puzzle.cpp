@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HiddenRender.h"
 #include "bench/RunReporter.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/platform/Window.h"
@@ -204,17 +205,11 @@ bool PrepareResources(Scene& scene) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    platform::WindowOptions options;
-    options.hidden = true;
     Scene scene;
-    scene.window = platform::Window::Create("bench", options);
-    if (scene.window) {
-        scene.render = std::make_unique<KCRender>();
-        if (scene.render->Init(scene.window.get()) == 1 && scene.render->BeginFrame() == 1) {
-            std::vector<uint8_t> white(2 * 2 * 4, 0xFF);
-            scene.texture = scene.render->CreateTextureFromPixels(2, 2, white.data());
-            if (PrepareResources(scene)) gScene = &scene;
-        }
+    if (bench::OpenHiddenRender(scene.window, scene.render) && scene.render->BeginFrame() == 1) {
+        std::vector<uint8_t> white(2 * 2 * 4, 0xFF);
+        scene.texture = scene.render->CreateTextureFromPixels(2, 2, white.data());
+        if (PrepareResources(scene)) gScene = &scene;
     }
     bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "bench/HiddenRender.h"
 #include "bench/RunReporter.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
@@ -223,18 +224,12 @@ BENCHMARK(BM_FontQuadsByHand);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    platform::WindowOptions options;
-    options.hidden = true;
     Scene scene;
-    scene.window = platform::Window::Create("bench", options);
-    if (scene.window) {
-        scene.render = std::make_unique<KCRender>();
-        if (scene.render->Init(scene.window.get()) == 1 && scene.render->BeginFrame() == 1) {
-            std::vector<uint8_t> white(2 * 2 * 4, 0xFF);
-            scene.texture = scene.render->CreateTextureFromPixels(2, 2, white.data());
-            MakeQuad(scene.quad);
-            gScene = &scene;
-        }
+    if (bench::OpenHiddenRender(scene.window, scene.render) && scene.render->BeginFrame() == 1) {
+        std::vector<uint8_t> white(2 * 2 * 4, 0xFF);
+        scene.texture = scene.render->CreateTextureFromPixels(2, 2, white.data());
+        MakeQuad(scene.quad);
+        gScene = &scene;
     }
     bench::RunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
