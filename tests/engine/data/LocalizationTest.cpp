@@ -11,19 +11,14 @@
 #include "engine/data/Localization.h"
 #include "engine/data/StringTable.h"
 #include "engine/resources/Resource.h"
+#include "tests/engine/data/StringsSheet.h"
 #include "tests/engine/resources/ResourceFixture.h"
 
 namespace KAV::test {
 namespace {
 
 // A strings file whose one row names the language it belongs to.
-std::string StringsFor(const std::string& language) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
-           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>"
-           "<Row><Cell><Data ss:Type=\"String\">lang</Data></Cell><Cell><Data ss:Type=\"String\">" +
-           language + "</Data></Cell></Row></Table></Worksheet></Workbook>\n";
-}
+std::string StringsFor(const std::string& language) { return Sheet(Row("lang", language)); }
 
 class LocalizationTest : public ResourceFixture {
 public:

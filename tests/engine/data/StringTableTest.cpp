@@ -8,24 +8,10 @@
 #include <string>
 
 #include "engine/data/StringTable.h"
+#include "tests/engine/data/StringsSheet.h"
 
 namespace KAV::test {
 namespace {
-
-// A whole file around some rows, in the form the shipped strings files have.
-std::string Sheet(const std::string& rows) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
-           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-           "<Worksheet ss:Name=\"strings\"><Table>\n" +
-           rows + "\n</Table></Worksheet></Workbook>\n";
-}
-
-std::string Cell(const std::string& text) { return "<Cell><Data ss:Type=\"String\">" + text + "</Data></Cell>"; }
-
-std::string Row(const std::string& key, const std::string& text) {
-    return "<Row>" + Cell(key) + Cell(text) + "</Row>";
-}
 
 std::wstring Ascii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
