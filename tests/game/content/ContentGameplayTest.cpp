@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -133,9 +134,23 @@ TEST_F(ContentGameplay, CluePanelsLoadWithTheClueFontTheirCrossAndTheToolsInterv
   }
 }
 
+std::vector<std::string> ShippedLevels();
+
 TEST_F(ContentGameplay, SurroundingsLoadAroundEveryBoardSizeAndKeepTheirPictures) {
-  // The smallest and the largest board of the first two packs and the tutorial.
-  for (const char* level : {"tutorial01 01.xml", "pack01 01.xml", "pack02 16.xml"}) {
+  // The first shipped level of each board size, and the first levels of the tutorial and the
+  // first pack.
+  std::vector<std::string> levels = {"tutorial01 01.xml", "pack01 01.xml"};
+  {
+    std::set<std::string> sizes;
+    for (const std::string& level : ShippedLevels()) {
+      pugi::xml_document* doc = files.Xml(level);
+      ASSERT_NE(doc, nullptr) << level;
+      if (sizes.insert(doc->document_element().child("settings").attribute("grid").value()).second)
+        levels.push_back(level);
+    }
+    ASSERT_GE(sizes.size(), 5u);
+  }
+  for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     gcBoardLayout layout;
     LoadBoard(layout, level);
@@ -159,6 +174,10 @@ TEST_F(ContentGameplay, SurroundingsLoadAroundEveryBoardSizeAndKeepTheirPictures
       EXPECT_EQ(ear->background.texture->height, ear->size);
       EXPECT_EQ(ear->stick.height, float(ear->size));
     }
+    // The board stays in its area beside the controls.
+    EXPECT_GE(layout.left, float(levelgen::kAreaLeft));
+    EXPECT_LE(layout.left + float(layout.width), float(levelgen::kAreaRight));
+    EXPECT_LE(layout.top + float(layout.height), float(levelgen::kAreaBottom));
     ExpectRealTexture(ambient.highlight.horizontal, "row highlight");
     ExpectRealTexture(ambient.highlight.vertical, "column highlight");
     EXPECT_EQ(ambient.highlight.horizontal.width, float(layout.width));
