@@ -296,6 +296,21 @@ TEST_F(SlideTest, APressDuringATurnStopsItAndTheReleaseJudgesFromThere) {
     EXPECT_EQ(delegate_.pages, std::vector<int>{1});
 }
 
+TEST_F(SlideTest, APressEarlyInATurnSlidesBackWhenTheGridHadNotGoneFar) {
+    ASSERT_TRUE(grid_->NextPage());
+    for (int i = 0; i < 2; ++i) grid_->Update();  // 50 px of 1024
+    ASSERT_LT(400.0f - grid_->transform.posX, KCSlideEffect::kSwipeDistance);
+    ASSERT_GT(400.0f - grid_->transform.posX, KCSlideEffect::kClickSlack);
+    Press(500);
+    timer_.now += 100;
+    cells_[0]->releases.clear();
+    EXPECT_EQ(Release(), 0);  // it had moved: no click
+    EXPECT_TRUE(cells_[0]->releases.empty());
+    Settle();
+    EXPECT_EQ(grid_->currentPage, 0);
+    EXPECT_FLOAT_EQ(grid_->transform.posX, 400.0f);
+}
+
 TEST_F(SlideTest, NoSlideRectangleNoDragButCodeStillTurns) {
     grid_->effect.slideRect = {};
     grid_->effect.UpdateMargins();
