@@ -1,5 +1,7 @@
 #include "tools/levelgen/BoardFit.h"
 
+#include <algorithm>
+
 namespace levelgen {
 
 int ClueSlots(int length) { return length / 4 + 2; }
@@ -16,9 +18,10 @@ int Extent(int lines, int block, int cell) {
 std::optional<BoardFit> FitBoard(int columns, int rows, int blockColumns, int blockRows, int forcedCell,
                                  std::string* error) {
   BoardFit fit;
-  // Row clues stand left of the board, column clues above it.
-  fit.leftStrip = ClueSlots(columns) * kClueStepLeft + kClueMargin;
-  fit.topStrip = ClueSlots(rows) * kClueStepTop + kClueMargin;
+  // Row clues stand left of the board, column clues above it, on strips that fade out over
+  // their whole thickness: the board keeps room for the strips, not only for the numbers.
+  fit.leftStrip = std::max(ClueSlots(columns) * kClueStepLeft + kClueMargin, kEarThickness);
+  fit.topStrip = std::max(ClueSlots(rows) * kClueStepTop + kClueMargin, kEarThickness);
   const int areaWidth = kAreaRight - kAreaLeft, areaHeight = kAreaBottom - kAreaTop;
   auto fits = [&](int cell) {
     return fit.leftStrip + Extent(columns, blockColumns, cell) <= areaWidth &&

@@ -17,6 +17,9 @@ constexpr int kBlockGap = 2;
 // "interval" in the gameplay resource "numbers"), and the strips' margin at the board.
 constexpr int kClueStepLeft = 22, kClueStepTop = 20, kClueMargin = 8;
 constexpr int kMaxCell = 48, kMinCell = 14;
+// Thickness of the clue strips the board's surroundings draw beside and above the board
+// (the ears' "size" in the gameplay resource "ambient"); a strip is never thinner.
+constexpr int kEarThickness = 192;
 
 // How many clues a strip across lines of this length holds.
 int ClueSlots(int length);

@@ -174,7 +174,10 @@ TEST_F(ContentGameplay, SurroundingsLoadAroundEveryBoardSizeAndKeepTheirPictures
       EXPECT_EQ(ear->background.texture->height, ear->size);
       EXPECT_EQ(ear->stick.height, float(ear->size));
     }
-    // The board stays in its area beside the controls.
+    // The board and the strips beside and above it stay in the board's area beside the
+    // controls, so no strip is cut at the screen's edge or runs under the controls.
+    EXPECT_GE(layout.left - float(ambient.leftEar.size), float(levelgen::kAreaLeft));
+    EXPECT_GE(layout.top - float(ambient.topEar.size), float(levelgen::kAreaTop));
     EXPECT_GE(layout.left, float(levelgen::kAreaLeft));
     EXPECT_LE(layout.left + float(layout.width), float(levelgen::kAreaRight));
     EXPECT_LE(layout.top + float(layout.height), float(levelgen::kAreaBottom));
