@@ -27,6 +27,7 @@ cases=(
   "gaps|block 1\ncell 17\n$full30\n|gaps.txt:3: cells of 17 px make the board with its clues"
   "bonuses|title two cells\nbonuses 3\n\n#.\n#.\n|bonuses.txt:2: \"bonuses\" 3 is more than the 2 painted cells"
   "crowded|bonuses 1\n#.#.#.#.#.\n##########\n#.#.#.#.#.\n|crowded.txt:2: row 1 has 5 clues"
+  "tiny|cell 2\n\n#.\n##\n|tiny.txt:3: cells of 2 px, smaller than the 14 px"
   "guess|#.\n.#\n|guess.txt:1: not solvable by line logic alone"
 )
 for c in "${cases[@]}"; do

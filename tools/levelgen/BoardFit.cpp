@@ -28,6 +28,11 @@ std::optional<BoardFit> FitBoard(int columns, int rows, int blockColumns, int bl
            fit.topStrip + Extent(rows, blockRows, cell) <= areaHeight;
   };
   if (forcedCell > 0) {
+    if (forcedCell < kMinCell) {
+      *error = "cells of " + std::to_string(forcedCell) + " px, smaller than the " + std::to_string(kMinCell) +
+               " px a cell needs to be hit and read";
+      return std::nullopt;
+    }
     if (!fits(forcedCell)) {
       *error = "cells of " + std::to_string(forcedCell) + " px make the board with its clues " +
                std::to_string(fit.leftStrip + Extent(columns, blockColumns, forcedCell)) + " x " +

@@ -32,7 +32,8 @@ struct BoardFit {
 };
 
 // Geometry of the board as the board layout derives it: BX = ceil(C / bw) blocks, each
-// bw * cell wide, and the gaps. forcedCell 0 picks the largest cell that fits.
+// bw * cell wide, and the gaps. forcedCell 0 picks the largest cell that fits; a forced cell
+// below kMinCell is refused like one that does not fit.
 std::optional<BoardFit> FitBoard(int columns, int rows, int blockColumns, int blockRows, int forcedCell,
                                  std::string* error);
 

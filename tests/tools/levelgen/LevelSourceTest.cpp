@@ -105,6 +105,10 @@ TEST(BoardFit, ACellSizeTooLargeForTheScreenIsRefusedWithTheSizes) {
   // Blocks of one cell: the gaps take the room that cells of 17 px would need.
   EXPECT_TRUE(levelgen::FitBoard(30, 30, 5, 5, 17, &error)) << error;
   EXPECT_FALSE(levelgen::FitBoard(30, 30, 1, 1, 17, &error));
+  // Cells too small to hit are refused even where they fit.
+  EXPECT_FALSE(levelgen::FitBoard(5, 5, 5, 5, levelgen::kMinCell - 1, &error));
+  EXPECT_NE(error.find("cells of 13 px, smaller than the 14 px"), std::string::npos) << error;
+  EXPECT_TRUE(levelgen::FitBoard(5, 5, 5, 5, levelgen::kMinCell, &error)) << error;
 }
 
 // ----------------------------------------------------------------------------
