@@ -1,5 +1,6 @@
 #include "support/GuiFixture.h"
 
+#include <cstring>
 #include <ostream>
 
 #include "engine/render/Render.h"
@@ -150,6 +151,24 @@ void GuiFixture::PressKey(SDL_Scancode key) {
 void GuiFixture::ReleaseKey(SDL_Scancode key) {
     PushKey(SDL_KEYUP, key);
     Step();
+}
+
+void GuiFixture::Click(int x, int y, Uint8 sdlButton) {
+    MoveTo(x, y);
+    PressButton(sdlButton);
+    ReleaseButton(sdlButton);
+}
+
+void GuiFixture::Type(SDL_Scancode key, const char* typed) {
+    PushKey(SDL_KEYDOWN, key);
+    if (typed[0] != 0) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, typed, sizeof(e.text.text) - 1);
+        SDL_PushEvent(&e);
+    }
+    Step();
+    ReleaseKey(key);
 }
 
 void GuiFixture::Step(int count) {

@@ -59,6 +59,11 @@ protected:
     void ReleaseButton(Uint8 sdlButton = SDL_BUTTON_LEFT);
     void PressKey(SDL_Scancode key);
     void ReleaseKey(SDL_Scancode key);
+    // A move to (x, y), then a press and a release there.
+    void Click(int x, int y, Uint8 sdlButton = SDL_BUTTON_LEFT);
+    // One key press as SDL delivers it: the key, then the text it typed (none when empty),
+    // pumped together; then the release.
+    void Type(SDL_Scancode key, const char* typed);
     // Events only pushed: the next Step pumps them together.
     static void PushMove(int x, int y);
     static void PushButton(Uint32 type, Uint8 sdlButton);

@@ -120,11 +120,6 @@ protected:
         }
         ADD_FAILURE() << "the turn never ended";
     }
-    void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        MoveTo(x, y);
-        PressButton(button);
-        ReleaseButton(button);
-    }
     // The grid drawn over the fixture's tree; the frame stays open for Pixel.
     void DrawGrid() {
         DrawFrame(kBlack);

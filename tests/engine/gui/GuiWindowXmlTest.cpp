@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,20 +80,6 @@ protected:
     void TearDown() override {
         if (layers_ != nullptr) layers().ReleaseResources();
         GlyphFontTest::TearDown();
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
-    }
-    void Type(SDL_Scancode key, const char* typed) {
-        PushKey(SDL_KEYDOWN, key);
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, typed, sizeof(e.text.text) - 1);
-        SDL_PushEvent(&e);
-        Step();
-        ReleaseKey(key);
     }
     bool Has(const std::vector<GuiAnswer>& answers, const GuiAnswer& answer) {
         return std::find(answers.begin(), answers.end(), answer) != answers.end();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "engine/gui/GuiFont.h"
 #include "engine/gui/HitZone.h"
@@ -45,23 +44,6 @@ protected:
     void TearDown() override {
         if (box_ != nullptr) box_->ReleaseTree();
         GlyphFontTest::TearDown();
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
-    }
-    // One press as SDL delivers it: the key, then the text it typed; then the release.
-    void Type(SDL_Scancode key, const char* typed) {
-        PushKey(SDL_KEYDOWN, key);
-        if (typed[0] != 0) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            std::strncpy(e.text.text, typed, sizeof(e.text.text) - 1);
-            SDL_PushEvent(&e);
-        }
-        Step();
-        ReleaseKey(key);
     }
     // The caret's left column on screen for caret index i, left aligned. Its right
     // column is read: the left one samples a little of the texel before it.

@@ -42,11 +42,6 @@ protected:
         pager->LoadTree();
         return pager;
     }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
-    }
 };
 
 TEST_F(PageNumberTest, ArrowClicksMoveThePageWithinRange) {

@@ -62,11 +62,6 @@ protected:
 
     float ThumbX(const KC_GUI_SLIDER13& s) { return s.transform->posX + s.thumbTransform->posX; }
 
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
-    }
     void DragThumb(KC_GUI_SLIDER13& s, int toX, bool release = true) {
         MoveTo(int(std::lround(ThumbX(s))), 300);
         PressButton();

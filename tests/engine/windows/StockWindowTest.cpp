@@ -4,7 +4,6 @@
 // and the simple window whose buttons do nothing of their own.
 #include <SDL.h>
 
-#include <cstring>
 
 #include "engine/gui/Button5.h"
 #include "engine/gui/GuiLayers.h"
@@ -80,22 +79,9 @@ protected:
     }
     void Click(int x, int y) {
         MoveTo(x, y);
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
+        GuiFixture::Click(x, y);
     }
-    // One press as SDL delivers it, the key and then its text, then the release.
-    void Type(const Key& key) {
-        PushKey(SDL_KEYDOWN, key.code);
-        if (key.typed[0] != 0) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            std::strncpy(e.text.text, key.typed, sizeof(e.text.text) - 1);
-            SDL_PushEvent(&e);
-        }
-        Step();
-        ReleaseKey(key.code);
-    }
+    void Type(const Key& key) { GuiFixture::Type(key.code, key.typed); }
     // Pixels of the line box's area showing the colour.
     int CountInBox(uint32_t color) {
         int count = 0;

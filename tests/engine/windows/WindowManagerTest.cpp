@@ -37,9 +37,7 @@ protected:
     void Click(int x, int y) {
         // Leaving one button answers the move walk before the next button hears the enter.
         MoveTo(x, y);
-        MoveTo(x, y);
-        PressButton();
-        ReleaseButton();
+        GuiFixture::Click(x, y);
     }
     Log Clicks() {
         Log out;
