@@ -102,7 +102,16 @@ void KCLevel::Unload() {
 void KCLevel::LoadTutorial(const std::string& folder) {
     std::error_code error;
     if (!std::filesystem::exists(ResourcesPath(folder), error)) return;
-    std::vector<std::string> files = ListVisibleFiles(folder);
+    std::vector<std::string> files;
+    for (std::string& file : ListVisibleFiles(folder)) {
+        // As with level files: "folder file" with a blank more is no resource name.
+        if (file.find(' ') != std::string::npos) {
+            std::fprintf(stderr, "tutorial %s: file \"%s\" has a blank and is left out\n", folder.c_str(),
+                         file.c_str());
+            continue;
+        }
+        files.push_back(std::move(file));
+    }
     for (const std::string& file : files) tutorialFiles_.push_back(folder + " " + file);
     if (files.empty()) return;
     if (gRepository) gRepository->LoadGroup(folder);

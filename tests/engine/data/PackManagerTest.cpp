@@ -182,17 +182,20 @@ TEST_F(PackManagerTest, BadlyNamedFoldersAndFilesAreLeftOut) {
     WritePack("pack01", {"01.xml", "two words.xml", "03.xml"}, 3);
     WritePack("pack.old", {"01.xml"}, 1);
     WritePack("pack new", {"01.xml"}, 1);
+    resources_.Write("pack01/tutorial/01/step one.xml", "<t/>");
+    resources_.Write("pack01/tutorial/01/step2.xml", "<t/>");
     KCPackManager manager;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(manager.LoadAll(nullptr, "pack.xml"));
     const std::string report = testing::internal::GetCapturedStderr();
-    for (const char* named : {"\"pack.old\"", "\"pack new\"", "\"two words.xml\""}) {
+    for (const char* named : {"\"pack.old\"", "\"pack new\"", "\"two words.xml\"", "\"step one.xml\""}) {
         EXPECT_NE(report.find(named), std::string::npos) << named << " in " << report;
     }
     ASSERT_EQ(manager.GetPacks(PACK_NORMAL).size(), 1u);
     KCPack& pack = manager.GetPacks(PACK_NORMAL).front();
     EXPECT_EQ(pack.GetLevel(1)->GetProperty("name").GetString(), "pack01.03");
     EXPECT_EQ(pack.GetLevel(2)->GetProperty("name").GetString(), "empty");
+    EXPECT_EQ(pack.GetLevel(0)->GetTutorialFiles(), std::vector<std::string>{"pack01/tutorial/01 step2.xml"});
 }
 
 TEST_F(PackManagerTest, PriceOrConditionThatIsNoWholeNumberIsReported) {
