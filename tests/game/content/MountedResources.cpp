@@ -9,7 +9,7 @@
 
 namespace content {
 
-void MountedResources::Mount() {
+void MountedResources::Open() {
   namespace fs = std::filesystem;
   saved_ = fs::current_path();
   fs::current_path(KAVRO_BINARY_DIR);
@@ -18,6 +18,11 @@ void MountedResources::Mount() {
   savedRepository_ = KAV::gRepository;
   KAV::gRepository = new KAV::KCRepository();
   mounted_ = true;
+}
+
+void MountedResources::Mount() {
+  namespace fs = std::filesystem;
+  Open();
   KAV::gRepository->LoadMain();
   const fs::path root = ResourcesDir();
   for (const auto& e : fs::recursive_directory_iterator(root)) {

@@ -20,6 +20,9 @@ class MountedResources {
 public:
   // Makes the build folder the start-up directory (the engine then works in Resources).
   void Mount();
+  // The same directory and a repository of its own, with nothing loaded yet: for code that
+  // loads what it needs itself, as the pack manager does.
+  void Open();
   void Unmount();
 
   KAV::KCResource* Find(const std::string& name) const;
