@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -25,6 +26,10 @@ namespace {
 int ButtonOf(void* data) { return int(reinterpret_cast<intptr_t>(data)); }
 
 bool HandledButton(int button) { return button == 1 || button == 2; }
+
+// A position from file values, kept inside what a float holds: a double beyond it has no
+// float to become.
+float ToPosition(double value) { return float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))); }
 
 // Two blank-separated ints; missing pieces stay 0.
 void ReadIntPair(const char* text, int& first, int& second) {
@@ -380,7 +385,7 @@ void KCPages::Layout() {
                 x0 += turnOffset.x;
             }
         }
-        item->OnMessage(BM_SET_POSITION, float(c * stepX + x0), float(r * stepY + y0), 0, nullptr);
+        item->OnMessage(BM_SET_POSITION, ToPosition(c * stepX + x0), ToPosition(r * stepY + y0), 0, nullptr);
         ++c;
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/data/SlideEffect.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/objects/TweenTransform.h"
@@ -67,7 +69,9 @@ void KCSlideEffect::BuildPagePositions() {
         KS_TRANSFORM3 page;
         CopyTransform(page, home);
         page.parent = nullptr;
-        page.posX = home.posX - float(i) * pageStep.x;
+        // A page step from a file may reach past a float on later pages: the last float.
+        const double x = double(home.posX) - double(i) * double(pageStep.x);
+        page.posX = float(std::clamp(x, -double(FLT_MAX), double(FLT_MAX)));
         pagePositions.push_back(page);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,31 @@ TEST(PagesTest, HugeGapsAndCountsFromAFileLayOutWithoutOverflow) {
         }
     }
     gMousePosition = savedMouse;
+}
+
+TEST(PagesTest, ATurnOffsetAtTheEndOfAFloatKeepsEveryPageFinite) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<p cols='1' rows='1' turn_offset='1e39 1e39' slide_rect='0 0 800 600'>"
+                                     "<a size='40 30'/><b/><c/><d/></p>"));
+    KCPages grid;
+    grid.ReadXml(document.document_element(), nullptr);
+    ASSERT_EQ(grid.pageCount, 4);
+    for (size_t i = 0; i < grid.items.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(grid.items[i]->transform.posX)) << i << " " << grid.items[i]->transform.posX;
+    }
+    ASSERT_EQ(grid.effect.pagePositions.size(), 4u);
+    for (const KS_TRANSFORM3& page : grid.effect.pagePositions) EXPECT_TRUE(std::isfinite(page.posX)) << page.posX;
+    const float savedDelta = gFrameDelta;
+    gFrameDelta = 1.0f / 60.0f;
+    for (int page = 1; page < 4; ++page) {
+        ASSERT_TRUE(grid.GoToPage(page));
+        ASSERT_FALSE(grid.effect.bots.objects.empty());
+        grid.effect.bots.objects.front()->OnMessage(BM_FINISH, 0, 0, 0, nullptr);  // such a turn takes ages
+        grid.Update();
+        EXPECT_EQ(grid.currentPage, page);
+        EXPECT_TRUE(std::isfinite(grid.transform.posX)) << page << " " << grid.transform.posX;
+    }
+    gFrameDelta = savedDelta;
 }
 
 TEST(PagesTest, GridXmlAttributes) {
