@@ -4,6 +4,10 @@
 #include "engine/data/PackManager.h"
 #include "engine/data/Player.h"
 #include "engine/data/PlayerManager.h"
+#include "engine/data/StringTable.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/Label.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "support/ResourcesFolder.h"
@@ -13,6 +17,7 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -517,13 +522,27 @@ TEST_F(LoadedPacks, TotalsCountNormalPacksOnly) {
 
 TEST_F(PackManagerTest, LoadsOnAnotherThread) {
     WritePack("pack01", {"01.xml", "02.xml"}, 2);
+    // The cell's widgets are read there too; their textures wait for the main thread.
+    resources_.Write("pack01/main/pack.xml",
+                     "<pack size=\"100 50\"><GUI><WLABEL ID=\"6\" FONT=\"f.xml\" FONT_TEXTURE=\"f.png\" "
+                     "TEXT=\"PACK_TITLE\"/></GUI></pack>");
+    KCStringTable table;
+    auto entry = std::make_unique<KCStringEntry>();
+    entry->key = "PACK_TITLE";
+    entry->text = "First steps";
+    table.entries.push_back(std::move(entry));
     KCPackManager manager;
     bool loaded = false;
-    std::thread loader([&] { loaded = manager.LoadAll(nullptr, "pack.xml"); });
+    std::thread loader([&] { loaded = manager.LoadAll(&table, "pack.xml"); });
     loader.join();
     EXPECT_TRUE(loaded);
     ASSERT_EQ(manager.GetPacks(PACK_NORMAL).size(), 1u);
-    EXPECT_EQ(manager.GetPacks(PACK_NORMAL).front().GetLevel(1)->GetProperty("name").GetString(), "pack01.02");
+    KCPack& pack = manager.GetPacks(PACK_NORMAL).front();
+    EXPECT_EQ(pack.GetLevel(1)->GetProperty("name").GetString(), "pack01.02");
+    ASSERT_NE(pack.gui, nullptr);
+    auto* title = static_cast<KC_GUI_WLABEL*>(pack.gui->root->FindChildById(6));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, L"First steps");
 
     // The stop of a broken grid reaches the handler on the loader's thread too.
     resources_.Write("pack02/main/pack.xml", PackXml(""));
