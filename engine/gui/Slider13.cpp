@@ -18,7 +18,6 @@ constexpr int kLeftCapFrame = 9;
 constexpr int kTrackFrame = 10;
 constexpr int kRightCapFrame = 11;
 constexpr int kFillFrame = 12;
-constexpr int kWrapBoth = 3;
 
 // A frame of the default texture (16 px wide without a renderer too).
 float DefaultFrameWidth() {
@@ -129,8 +128,8 @@ void KC_GUI_SLIDER13::LoadResources() {
     fillQuad = new KC_QUAD(texture, nullptr);
     created = true;  // only now: the placement above ran SetValue, which updates the fill
     for (KC_QUAD* quad : {leftCapQuad, rightCapQuad, trackQuad, fillQuad}) quad->transform->parent = transform;
-    SetTextureAddressing(*thumbQuad, kWrapBoth);
-    SetTextureAddressing(*trackQuad, kWrapBoth);
+    SetTextureAddressing(*thumbQuad, KSRenderState::AddressWrapBoth);
+    SetTextureAddressing(*trackQuad, KSRenderState::AddressWrapBoth);
 
     for (KC_QUAD* quad : {minusQuad, plusQuad, thumbQuad, leftCapQuad, rightCapQuad}) {
         quad->SetQuadSize(frameWidth, frameHeight);

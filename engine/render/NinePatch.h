@@ -17,21 +17,27 @@ struct KSNineSlice {
     int hotSpot;       // HotSpot code
     float halfX;       // offset of the hot spot in half widths of the middle
     float halfY;       // ... and half heights
-    int address;       // render-state addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 both
+    int address;       // a KSRenderState::Address
 };
 
 // The pieces in reading order: top-left, top, top-right, left, middle, right,
 // bottom-left, bottom, bottom-right. Each piece sits at the frame's position with this
 // hot spot, so the middle is centred on it and every other piece touches its side.
 inline constexpr KSNineSlice kNineSlices[9] = {
-    {HS_DR, 1.0f, 1.0f, 0}, {HS_MD, 0.0f, 1.0f, 1}, {HS_DL, -1.0f, 1.0f, 0},
-    {HS_MR, 1.0f, 0.0f, 2}, {HS_MID, 0.0f, 0.0f, 3}, {HS_ML, -1.0f, 0.0f, 2},
-    {HS_UR, 1.0f, -1.0f, 0}, {HS_MU, 0.0f, -1.0f, 1}, {HS_UL, -1.0f, -1.0f, 0},
+    {HS_DR, 1.0f, 1.0f, KSRenderState::AddressClamp},
+    {HS_MD, 0.0f, 1.0f, KSRenderState::AddressWrapU},
+    {HS_DL, -1.0f, 1.0f, KSRenderState::AddressClamp},
+    {HS_MR, 1.0f, 0.0f, KSRenderState::AddressWrapV},
+    {HS_MID, 0.0f, 0.0f, KSRenderState::AddressWrapBoth},
+    {HS_ML, -1.0f, 0.0f, KSRenderState::AddressWrapV},
+    {HS_UR, 1.0f, -1.0f, KSRenderState::AddressClamp},
+    {HS_MU, 0.0f, -1.0f, KSRenderState::AddressWrapU},
+    {HS_UL, -1.0f, -1.0f, KSRenderState::AddressClamp},
 };
 inline constexpr int kNineSliceMiddle = 4;
 
-// The mesh's texture addressing: 0 clamp, 1 wrap u, 2 wrap v, 3 wrap both (a
-// stretched piece repeats its texture instead of smearing it).
+// The mesh's texture addressing, a KSRenderState::Address (a stretched piece repeats its
+// texture instead of smearing it).
 void SetTextureAddressing(KC_MESH& mesh, int value);
 // Hot spot of piece `index` (reading order) for a middle of mw x mh pixels.
 void PlaceNineSlice(KC_MESH& piece, int index, float mw, float mh);

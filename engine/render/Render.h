@@ -75,6 +75,7 @@ struct KSRenderState {
 
     enum Primitive : int { PointList = 0, LineList = 1, TriangleList = 2, PointSprites = 3 };
     enum Filter : int { FilterPoint = 1, FilterLinear = 2, FilterAnisotropic = 3 };
+    enum Address : int { AddressClamp = 0, AddressWrapU = 1, AddressWrapV = 2, AddressWrapBoth = 3 };
 
     constexpr KSRenderState() = default;
     constexpr explicit KSRenderState(uint32_t word) : value(word) {}

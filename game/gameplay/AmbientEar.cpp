@@ -6,7 +6,7 @@
 #include "game/gameplay/WholeNumbers.h"
 
 void RepeatTexture(KAV::G_SPRITE& sprite) {
-    KAV::SetTextureAddressing(sprite, 3);
+    KAV::SetTextureAddressing(sprite, KAV::KSRenderState::AddressWrapBoth);
     if (!sprite.HasRealTexture() || sprite.texture->width <= 0 || sprite.texture->height <= 0) return;
     const float u = float(int(sprite.width)) / float(sprite.texture->width);
     const float v = float(int(sprite.height)) / float(sprite.texture->height);

@@ -397,14 +397,22 @@ TEST_F(RenderDrawTest, FullscreenKeepAspectIsLetterboxed) {
     const auto column = Pixels(dw / 2, 0, 1, dh);
     SCOPED_TRACE(testing::Message() << "picture " << pw << "x" << ph << " at " << x0 << "," << y0
                                     << " on " << dw << "x" << dh);
-    if (x0 >= 2) EXPECT_EQ(row[x0 - 2], 0xFF000000u);
+    if (x0 >= 2) {
+        EXPECT_EQ(row[x0 - 2], 0xFF000000u);
+    }
     EXPECT_EQ(row[x0 + 2], 0xFFFFFFFFu);
     EXPECT_EQ(row[x0 + pw - 3], 0xFFFFFFFFu);
-    if (x0 + pw + 1 < dw) EXPECT_EQ(row[x0 + pw + 1], 0xFF000000u);
-    if (y0 >= 2) EXPECT_EQ(column[y0 - 2], 0xFF000000u);
+    if (x0 + pw + 1 < dw) {
+        EXPECT_EQ(row[x0 + pw + 1], 0xFF000000u);
+    }
+    if (y0 >= 2) {
+        EXPECT_EQ(column[y0 - 2], 0xFF000000u);
+    }
     EXPECT_EQ(column[y0 + 1], 0xFFFFFFFFu);
     EXPECT_EQ(column[y0 + ph - 2], 0xFFFFFFFFu);
-    if (y0 + ph + 1 < dh) EXPECT_EQ(column[y0 + ph + 1], 0xFF000000u);
+    if (y0 + ph + 1 < dh) {
+        EXPECT_EQ(column[y0 + ph + 1], 0xFF000000u);
+    }
     End();
 }
 
