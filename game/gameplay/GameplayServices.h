@@ -7,9 +7,13 @@
 #include <map>
 #include <string>
 
+class gcPlayer;
+
 namespace KAV {
 class KCFontList;
 class KCMessageBus;
+class KCPackManager;
+class KCSoundLibrary;
 }
 
 struct gcGameplayServices {
@@ -21,6 +25,17 @@ struct gcGameplayServices {
     std::function<std::wstring(const std::string& key)> lookupString{};
     // Carries out a game command text (a gameplay command, a window open or close).
     std::function<void(const std::string& command)> routeCommand{};
+    KAV::KCPackManager* packs = nullptr;  // the current pack and level
+    // The player the level is played by; null while there is none.
+    std::function<gcPlayer*()> currentPlayer{};
+    KAV::KCSoundLibrary* sounds = nullptr;  // the click, hint and level-end sounds
+    // The edition's in-app store resource; any text means hints are not counted.
+    std::string inapp{};
+    // The tutorial manager's part in a level: the step window closed with the level,
+    // the tutorial shown again from its first step on a restart, and its next step.
+    std::function<void()> closeTutorialStep{};
+    std::function<void()> restartTutorial{};
+    std::function<void()> nextTutorialStep{};
 };
 
 // The one record.

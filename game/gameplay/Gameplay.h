@@ -1,0 +1,173 @@
+#pragma once
+// The scene of one running level: it owns the board, the puzzle, the surroundings and
+// the in-level controls, and keeps the rules above the puzzle: money per opened cell,
+// errors and their limit, hints and their refills, the win and loss tests, pause and
+// the gameplay commands.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/objects/BotList.h"
+#include "engine/objects/MessageBus.h"
+#include "engine/render/Sprite.h"
+#include "game/gameplay/Ambient.h"
+#include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/EffectQueue.h"
+#include "game/gameplay/Element.h"
+#include "game/gameplay/LevelResult.h"
+#include "game/gameplay/Process.h"
+
+class gcPlayer;
+
+namespace KAV {
+class KCPack;
+class KCLevel;
+}  // namespace KAV
+namespace pugi {
+class xml_document;
+}
+
+class gcGameplay : public KAV::gListener {
+public:
+    struct Settings {
+        int32_t maxErrors = 6;
+        uint32_t maxHints = 4;
+        int32_t sunimeOne = 0;    // coins per painted cell
+        int32_t sunimeBonus = 0;  // coins per bonus cell
+    };
+
+    // The members join the services' bus first (clue tracker, puzzle, highlight, error
+    // panel, controls), the scene last, so its rules see every message after them.
+    gcGameplay();
+    ~gcGameplay();
+    gcGameplay(const gcGameplay&) = delete;
+    gcGameplay& operator=(const gcGameplay&) = delete;
+
+    // The "settings" resource; absent or unreadable numbers read 0. True.
+    bool LoadSettings();
+
+    // Loads the level XML of that resource name. False without a current player, for a
+    // missing file (one standard-error line) and for a level whose board, cells or
+    // surroundings fail; then the scene is idle with an empty puzzle.
+    bool StartLevel(const std::string& name);
+    // False when no level runs.
+    bool CloseLevel();
+    // Back to idle with every counter at 0; only while running.
+    void ResetLevelState();
+    void Restart();
+    // Scene resources in and out.
+    void Enter();
+    void Leave();
+
+    // -1 while idle or paused, else 0; the scene's timers run either way.
+    int Update();
+    void Draw();
+
+    // Input no window took. A press answers -109 when both buttons held reset the
+    // selection; moves answer -1.
+    int OnMouseDown(int button);
+    int OnMouseMove();
+    // A release, taken only while running, not paused and not locked: the controls, then
+    // the puzzle with the button's tool. 0, or -109 when the puzzle made a move of it.
+    int OnMouseUp(int button);
+    void SetCursorOnBoard(bool onBoard);
+
+    // The tools of a button and of the held buttons, by the tool switch.
+    GEElement::Type ToolTypeFromMouseButton(int button) const;
+    GEElement::Type ToolTypeFromHeldButtons() const;
+    // The held-buttons rule on key states read as signed bytes (0 up, 1..125 held and
+    // counting, -1 released since the last step).
+    static GEElement::Type ToolForHeldButtons(int8_t left, int8_t right, bool fillMode);
+    // The tool switch's state; the fill tool without one.
+    bool IsFillMode() const;
+
+    // Queue their message for the next flush. Pause answers 0 when paused already.
+    int Pause();
+    void Resume();
+
+    // Control events: 4 resets the selection.
+    void OnControlEvent(int id);
+
+    // Whether the store may sell a hint refill now.
+    bool CanRefillHints() const;
+
+    // Gameplay commands: the words of one command, its name first; unknown names and
+    // unreadable numbers do nothing.
+    void ExecuteCommand(const std::vector<std::string>& words);
+    // The command's text, its words separated by "::".
+    void ExecuteCommandString(const std::string& text);
+
+    // The level end, run once: ended, posted, input locked; 0 when it ran before.
+    int EndLevel(bool won);
+    // The one way to let input in again: the lock stays while the level has ended.
+    void UnlockInput();
+
+    // The "music" group to a gain of 0.1 for that long when it plays louder.
+    void DuckMusic(float seconds);
+    // The current player's music volume back on the "music" group.
+    static void RestoreMusicVolume(void* scene);
+
+    // Coins into the level and its label, kept as what the cell paid (the bonus flight
+    // pays its cell's bonus through this too).
+    void PayForCell(const gcElement* cell, int32_t coins);
+
+    // The current pack is a tutorial pack.
+    bool IsTutorial() const;
+    float Progress() const { return process.GetProgress(); }
+
+    const gcLevelResult& Result() const { return result; }
+    bool IsRunning() const { return running; }
+    bool IsPaused() const { return paused; }
+    bool IsEnded() const { return ended; }
+    bool IsInputLocked() const { return inputLocked; }
+    const std::string& LevelName() const { return levelName; }
+
+    Settings settings;
+    Settings runningSettings;  // the copy a level start takes; the rules read it
+    std::string levelName;
+    gcLevelResult result;
+    gcBoardLayout layout;
+    KAV::KCBotList bots;  // the level end's timers
+    std::vector<KAV::G_EFFECT_BASE*> effects;  // owned: running flights
+    gcProcess process;
+    gcAmbient ambient;
+    KAV::G_SPRITE background;
+    bool cursorOnBoard = false;
+    bool running = false;
+    bool paused = false;
+    bool ended = false;
+    bool inputLocked = false;
+    bool won = false;  // the outcome of the level end, once ended
+    // What each opened cell paid, so an undo takes exactly that back.
+    std::map<const gcElement*, int32_t> paid;
+
+private:
+    static void HandleCellRight(void* scene, gcElement* cell);
+    static void HandleMoveRight(void* scene, const std::vector<gcElement*>* cells);
+    static void HandleCellWrong(void* scene, gcElement* cell);
+    static void HandleMoveWrong(void* scene, const std::vector<gcElement*>* cells);
+    static void HandleMoveUndone(void* scene, const std::vector<gcElement*>* cells);
+    void OnCellRight(gcElement* cell);
+    void OnMoveRight(const std::vector<gcElement*>* cells);
+    void OnCellWrong(gcElement* cell);
+    void OnMoveWrong(const std::vector<gcElement*>* cells);
+    void OnMoveUndone(const std::vector<gcElement*>* cells);
+
+    // Level end's two halves; the outcome's rewards and dialogs follow them.
+    void LevelWon();
+    void LevelLost();
+
+    void ApplyHintRefill();
+    void SetHintCount(int32_t hints);
+    void SetMaxErrors(int32_t maxErrors);
+    void Buy(const std::string& item);
+    void AddMoney(const std::string& amount);
+    // A level start that failed: the document back, the puzzle cleared, the scene idle.
+    bool FailStart(pugi::xml_document* document);
+    void PlaySound(const std::string& name) const;
+    void Post(int id, bool queued = false) const;
+    static gcPlayer* CurrentPlayer();
+    static KAV::KCPack* CurrentPack();
+    static KAV::KCLevel* CurrentLevel();
+};
