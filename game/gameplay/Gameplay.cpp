@@ -25,6 +25,7 @@ constexpr float kDuckedMusicGain = 0.1f;
 constexpr int32_t kHintsPerRefillItem = 4;
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
+constexpr int kResetSelectionEvent = 4;  // from the reset-selection button
 
 int32_t CountWrong(const std::vector<gcElement*>* cells) {
     if (cells == nullptr) return 0;
@@ -60,7 +61,12 @@ float SoundLength(const std::string& name) {
 
 }  // namespace
 
-gcGameplay::gcGameplay() : process(&layout), ambient(&layout) {
+gcGameplay::gcGameplay()
+    : process(&layout),
+      ambient(&layout),
+      controls(this, &gcGameplay::UseHint, GameplayServices().windows, GameplayServices().sounds,
+               GameplayServices().strings) {
+    controls.AddDelegate(this);
     result.noCount = !GameplayServices().inapp.empty();
     AddHandler(KAV::MSG_CELL_RIGHT, this, &gcGameplay::HandleCellRight);
     AddHandler(KAV::MSG_MOVE_RIGHT, this, &gcGameplay::HandleMoveRight);
@@ -228,6 +234,7 @@ void gcGameplay::Enter() {
     }
     background.SetHotSpotCode(KAV::HS_UL);
     ambient.LoadResources();
+    controls.LoadResourcesAll();
     layout.block.AcquireTexture();
     layout.selection_yes.AcquireTexture();
     layout.selection_no.AcquireTexture();
@@ -237,6 +244,7 @@ void gcGameplay::Enter() {
 void gcGameplay::Leave() {
     background.ReleaseTexture();
     ambient.ReleaseResources();
+    controls.ReleaseResourcesAll();
     layout.block.ReleaseTexture();
     layout.selection_yes.ReleaseTexture();
     layout.selection_no.ReleaseTexture();
@@ -251,6 +259,7 @@ int gcGameplay::Update() {
     if (!running || paused) return -1;
     result.time += KAV::gFrameDelta;
     ambient.Update();
+    controls.UpdateAll();
     process.Update();
     KAV::UpdateEffects(effects);
     return 0;
@@ -262,6 +271,7 @@ void gcGameplay::Draw() {
     ambient.DrawUnder();
     process.Draw();
     ambient.DrawTop();
+    controls.DrawAll();
     for (KAV::G_EFFECT_BASE* effect : effects) {
         if (effect != nullptr && !effect->steps.empty()) effect->steps.front().Draw();
     }
@@ -270,7 +280,7 @@ void gcGameplay::Draw() {
 // ----------------------------------------------------------------------------
 // Input
 
-bool gcGameplay::IsFillMode() const { return true; }
+bool gcGameplay::IsFillMode() const { return controls.IsFillMode(); }
 
 GEElement::Type gcGameplay::ToolTypeFromMouseButton(int button) const {
     const bool fill = IsFillMode();
@@ -297,17 +307,20 @@ GEElement::Type gcGameplay::ToolTypeFromHeldButtons() const {
 int gcGameplay::OnMouseDown(int button) {
     if (!running || paused || inputLocked) return 0;
     if (KeyState(kLeftButton) >= 1 && KeyState(kRightButton) >= 1 && process.ResetSelection(false)) return -109;
+    controls.MouseDownAll(button);
     if (button == kLeftButton || button == kRightButton) process.OnMouseDown(ToolTypeFromMouseButton(button));
     return 0;
 }
 
 int gcGameplay::OnMouseUp(int button) {
     if (!running || paused || inputLocked) return 0;
+    controls.ButtonUpAll(button);
     return process.OnMouseUp(ToolTypeFromMouseButton(button), false) ? -109 : 0;
 }
 
 int gcGameplay::OnMouseMove() {
     if (!running || paused) return -1;
+    controls.MouseMoveAll();
     float x = 0.0f, y = 0.0f;
     if (KAV::gMousePosition != nullptr) {
         x = float(KAV::gMousePosition->x);
@@ -340,8 +353,10 @@ void gcGameplay::Resume() {
 }
 
 void gcGameplay::OnControlEvent(int id) {
-    if (id == 4) process.ResetSelection(false);
+    if (id == kResetSelectionEvent) process.ResetSelection(false);
 }
+
+int gcGameplay::UseHint(void*) { return 0; }
 
 // ----------------------------------------------------------------------------
 // Rules
@@ -419,7 +434,7 @@ void gcGameplay::OnMoveUndone(const std::vector<gcElement*>* cells) {
     if (!IsTutorial()) result.errors = std::max(0, result.errors - CountWrong(cells));
 }
 
-void gcGameplay::SetHintCount(int32_t hints) { (void)hints; }
+void gcGameplay::SetHintCount(int32_t hints) { controls.SetHintCount(hints); }
 
 void gcGameplay::SetMaxErrors(int32_t maxErrors) {
     runningSettings.maxErrors = maxErrors;
@@ -516,6 +531,7 @@ void gcGameplay::ExecuteCommand(const std::vector<std::string>& words) {
     } else if (command == "add_money") {
         if (!rest.empty()) AddMoney(rest[0]);
     } else if (command == "control") {
+        controls.CommandAll(rest);
     } else if (command == "ambient") {
         ambient.ExecuteCommand(rest);
     } else if (command == "process") {

@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "game/gameplay/Ambient.h"
 #include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/ControlSet.h"
 #include "game/gameplay/EffectQueue.h"
 #include "game/gameplay/Element.h"
 #include "game/gameplay/LevelResult.h"
@@ -28,7 +29,7 @@ namespace pugi {
 class xml_document;
 }
 
-class gcGameplay : public KAV::gListener {
+class gcGameplay : public gcControl_Delegate, public KAV::gListener {
 public:
     struct Settings {
         int32_t maxErrors = 6;
@@ -40,7 +41,7 @@ public:
     // The members join the services' bus first (clue tracker, puzzle, highlight, error
     // panel, controls), the scene last, so its rules see every message after them.
     gcGameplay();
-    ~gcGameplay();
+    virtual ~gcGameplay();
     gcGameplay(const gcGameplay&) = delete;
     gcGameplay& operator=(const gcGameplay&) = delete;
 
@@ -87,7 +88,10 @@ public:
     void Resume();
 
     // Control events: 4 resets the selection.
-    void OnControlEvent(int id);
+    void OnControlEvent(int id) override;
+    // The hint button's action once its slide has ended; the hint flight takes it from
+    // there (none yet: the hint stays unused).
+    static int UseHint(void* scene);
 
     // Whether the store may sell a hint refill now.
     bool CanRefillHints() const;
@@ -132,6 +136,7 @@ public:
     std::vector<KAV::G_EFFECT_BASE*> effects;  // owned: running flights
     gcProcess process;
     gcAmbient ambient;
+    gcControlSet controls;
     KAV::G_SPRITE background;
     bool cursorOnBoard = false;
     bool running = false;

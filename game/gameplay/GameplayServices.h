@@ -14,6 +14,8 @@ class KCFontList;
 class KCMessageBus;
 class KCPackManager;
 class KCSoundLibrary;
+class KCStringTable;
+class KCWindowManager;
 }
 
 struct gcGameplayServices {
@@ -29,6 +31,8 @@ struct gcGameplayServices {
     // The player the level is played by; null while there is none.
     std::function<gcPlayer*()> currentPlayer{};
     KAV::KCSoundLibrary* sounds = nullptr;  // the click, hint and level-end sounds
+    KAV::KCWindowManager* windows = nullptr;  // the windows the level's controls open
+    const KAV::KCStringTable* strings = nullptr;  // the controls' label texts
     // The edition's in-app store resource; any text means hints are not counted.
     std::string inapp{};
     // The tutorial manager's part in a level: the step window closed with the level,

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "ControlFixture.h"
+#include "WaveOutput.h"
 #include "engine/platform/Clock.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/SoundGroup.h"
@@ -21,35 +22,6 @@ namespace gameplay_test {
 namespace {
 
 using namespace controls;
-
-const std::string& WaveDir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kavro-hint-sound-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
-}
-
-std::string WavePath() { return WaveDir() + "/out.wav"; }
-
-// OpenAL reads its configuration at its first call: set before main, so every engine this
-// program starts writes what it plays into the file.
-struct WaveOutput {
-    WaveOutput() {
-        std::ofstream conf(WaveDir() + "/alsoft.conf");
-        conf << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-                "[wave]\nfile = "
-             << WavePath() << "\n";
-        conf.close();
-        setenv("ALSOFT_CONF", (WaveDir() + "/alsoft.conf").c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    ~WaveOutput() {
-        std::error_code ignored;
-        std::filesystem::remove_all(WaveDir(), ignored);
-    }
-} gWaveOutput;
 
 // Seconds of 16-bit stereo output louder than a quiet threshold, in 10 ms windows; -1
 // without a wave file.

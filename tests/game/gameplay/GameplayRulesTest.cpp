@@ -51,10 +51,23 @@ TEST(GameplayTools, HeldButtonsChooseTheToolOfTheButtonHeldLongerAndTheLeftToolW
 
 class GameplayRules : public SceneTest {};
 
-TEST_F(GameplayRules, MouseButtonsGiveTheFillToolOnTheLeftAndTheCrossOnTheRight) {
-    const std::pair<int, GEElement::Type> rows[] = {
-        {1, GEElement::FILL}, {2, GEElement::CROSS}, {4, GEElement::FILL}, {0, GEElement::FILL}};
-    for (const auto& [button, tool] : rows) EXPECT_EQ(scene->ToolTypeFromMouseButton(button), tool) << button;
+TEST_F(GameplayRules, MouseButtonsGiveTheToolsOfTheSwitchLeftAndRight) {
+    ASSERT_TRUE(Start("pack1.01"));
+    const int buttons[] = {1, 2, 4, 0};
+    for (bool fill : {true, false}) {
+        scene->ExecuteCommandString(std::string("control::check_mode::tool::") + (fill ? "true" : "false"));
+        ASSERT_EQ(scene->IsFillMode(), fill);
+        const GEElement::Type leftTool = fill ? GEElement::FILL : GEElement::CROSS;
+        const GEElement::Type rightTool = fill ? GEElement::CROSS : GEElement::FILL;
+        const GEElement::Type expected[] = {leftTool, rightTool, GEElement::FILL, GEElement::FILL};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(scene->ToolTypeFromMouseButton(buttons[i]), expected[i]) << buttons[i];
+    }
+    // With the cross tool on the left button a real press crosses a painted cell: wrong.
+    Tap(0, 0, kFill);
+    EXPECT_EQ(scene->Result().errors, 1);
+    Tap(1, 0, kCross);
+    EXPECT_EQ(scene->Result().errors, 1);
+    EXPECT_EQ(scene->Result().money, 2);
 }
 
 TEST_F(GameplayRules, MovesCountMoneyErrorsHintsAndEndTheLevelOnce) {

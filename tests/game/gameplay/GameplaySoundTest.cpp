@@ -6,13 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "SceneFixture.h"
+#include "WaveOutput.h"
 #include "engine/sound/SoundGroup.h"
 #include "engine/sound/SoundLibrary.h"
 
@@ -20,49 +17,11 @@ using namespace gameplay_test;
 
 namespace {
 
-const std::string& WaveDir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kavro-gameplay-sound-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
-}
-
-std::string WavePath() { return WaveDir() + "/out.wav"; }
-
-// OpenAL reads its configuration at its first call: set before main.
-struct WaveOutput {
-    WaveOutput() {
-        std::ofstream conf(WaveDir() + "/alsoft.conf");
-        conf << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = mono\nsample-type = int16\n"
-                "[wave]\nfile = "
-             << WavePath() << "\n";
-        conf.close();
-        setenv("ALSOFT_CONF", (WaveDir() + "/alsoft.conf").c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    ~WaveOutput() {
-        std::error_code ignored;
-        std::filesystem::remove_all(WaveDir(), ignored);
-    }
-} gWaveOutput;
-
-// The tone of each loud stretch of the mono output, in order: its frequency in Hz from
+// The tone of each loud stretch of the output, in order: its frequency in Hz from
 // its swings.
 std::vector<double> Tones() {
-    std::ifstream in(WavePath(), std::ios::binary);
-    std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<int> samples = ReadWaveLeft();
     std::vector<double> tones;
-    if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0) return tones;
-    size_t pos = 12;
-    while (pos + 8 <= f.size() && std::memcmp(&f[pos], "data", 4) != 0) {
-        const uint32_t size = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | uint32_t(f[pos + 7]) << 24;
-        pos += 8 + size + (size & 1);
-    }
-    pos += 8;
-    std::vector<int> samples;
-    for (size_t i = pos; i + 2 <= f.size(); i += 2) samples.push_back(int16_t(f[i] | f[i + 1] << 8));
     const size_t window = 441;  // 10 ms
     bool loud = false;
     size_t start = 0;

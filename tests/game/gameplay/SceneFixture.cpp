@@ -92,6 +92,22 @@ void SceneTest::SetUp() {
     WriteFile("numbers.xml", kNumbersXml);
     WriteFile("ambient.xml", kAmbientXml);
     WriteFile("settings.xml", kSettingsXml);
+    // The controls, above the board.
+    WriteStrip("track.png", 80, 30, {0xFF404040});
+    WriteStrip("knob.png", 30, 30, {0xFFFFFFFF});
+    WriteStrip("button.png", 40, 40, {0xFF00FFFF, 0xFF008080, 0xFF004040, 0xFF000080, 0xFF202020});
+    WriteStrip("counter.png", 20, 20, {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040, 0xFF505050});
+    WriteFile("check_mode.xml", "<check_mode><CHECKBOX_IOS ID='0' TX_PANEL='track.png' TX_BTN='knob.png'>"
+                                "<POSITION>100 100</POSITION></CHECKBOX_IOS></check_mode>");
+    WriteFile("hint_button.xml", "<hint speed='0.5'><hint TEXTURE='button.png'><POS>300 150</POS>"
+                                 "<ANIMATION grid='1 1' frames='1' fps='1'/></hint>"
+                                 "<button_sprite TEXTURE='counter.png' rows='2'><POS>300 200</POS></button_sprite></hint>");
+    WriteFile("pause_button.xml",
+              "<pause><BUTTON5 ID='1' TEXTURE='button.png'><POSITION>500 100</POSITION></BUTTON5></pause>");
+    WriteFile("store_button.xml",
+              "<store speed='0.5'><BUTTON5 ID='1' TEXTURE='button.png'><POSITION>300 200</POSITION></BUTTON5></store>");
+    WriteFile("reset_selection.xml", "<reset time='0'><sprite TEXTURE='button.png'><HOT_SPOT>HS_UL</HOT_SPOT>"
+                                     "<POS>700 100</POS><ANIMATION grid='1 1' frames='1' fps='1'/></sprite></reset>");
     // Five cells in a row, the first three painted; twenty painted cells in a row.
     WritePack(*folder_, "pack1", {{"###.."}, {std::string(20, '#')}});
     WritePack(*folder_, "tutorial1", {{"###.."}});
@@ -115,6 +131,8 @@ void SceneTest::SetUp() {
     record.bus = &bus;
     record.fonts = &fonts;
     record.resources = {{"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}};
+    for (const char* control : {"check_mode", "hint_button", "pause_button", "store_button", "reset_selection"})
+        record.resources[control] = std::string(control) + ".xml";
     record.packs = &packs;
     record.currentPlayer = [this]() -> gcPlayer* { return havePlayer ? &player : nullptr; };
     scope = std::make_unique<gcGameplayServicesScope>(record);
@@ -157,6 +175,7 @@ void SceneTest::MakeScene() {
     scene.reset();
     scene = std::make_unique<gcGameplay>();
     ASSERT_TRUE(scene->LoadSettings());
+    ASSERT_TRUE(scene->controls.LoadAll());
     // After the scene, as the game's other listeners are.
     bus.AddListener(&ear_);
 }
