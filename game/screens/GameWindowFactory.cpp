@@ -1,0 +1,54 @@
+#include "game/screens/GameWindowFactory.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+#include "engine/windows/WindowConfirm.h"
+#include "engine/windows/WindowEditbox.h"
+#include "engine/windows/WindowRegistry.h"
+#include "engine/windows/WindowSimple.h"
+
+using namespace KAV;
+
+namespace {
+
+struct WindowType {
+    const char* name;
+    KCWindow* (*create)();
+};
+
+template <class Window>
+KCWindow* Make() {
+    return new Window();
+}
+
+// Compared in this order.
+const WindowType kFactoryTypes[] = {
+    {"G_WINDOW_EDITBOX", &Make<KCWindow_Editbox>},
+    {"G_WINDOW_SIMPLE", &Make<KCWindow_Simple>},
+};
+
+const WindowType kRegistryTypes[] = {
+    {"G_WINDOW_CONFIRM", &CreateWindow_Confirm},
+};
+
+}  // namespace
+
+KCWindow* CreateGameWindow(const pugi::xml_document& document) {
+    const pugi::xml_node element = document.document_element();
+    const pugi::xml_attribute type = element.attribute("_type");
+    if (!type || !element.attribute("_name")) return nullptr;
+    for (const WindowType& entry : kFactoryTypes) {
+        if (std::strcmp(type.value(), entry.name) != 0) continue;
+        KCWindow* window = entry.create();
+        window->LoadXml(element);
+        window->SetupPositions();
+        return window;
+    }
+    return nullptr;
+}
+
+void RegisterGameWindows() {
+    for (const WindowType& entry : kRegistryTypes) KCWindowRegistry::Register(entry.name, entry.create);
+}
