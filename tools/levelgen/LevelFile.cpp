@@ -71,7 +71,31 @@ std::string PagesXml(const std::string& gridTemplate, int levels) {
   return out;
 }
 
-std::string CheckLevel(const LevelSource& source, int* line) {
+bool BlankLinesLimited(int columns, int rows) { return columns >= 15 && rows >= 15; }
+
+int BlankLineLimit(int length) { return length / 5; }
+
+int BlankRows(const LevelSource& source) {
+  int blank = 0;
+  for (int r = 0; r < source.rows; ++r) {
+    bool painted = false;
+    for (int c = 0; c < source.columns && !painted; ++c) painted = source.Painted(c, r);
+    blank += painted ? 0 : 1;
+  }
+  return blank;
+}
+
+int BlankColumns(const LevelSource& source) {
+  int blank = 0;
+  for (int c = 0; c < source.columns; ++c) {
+    bool painted = false;
+    for (int r = 0; r < source.rows && !painted; ++r) painted = source.Painted(c, r);
+    blank += painted ? 0 : 1;
+  }
+  return blank;
+}
+
+std::string CheckLevel(const LevelSource& source, int* line, Difficulty* difficulty) {
   int unused = 0;
   int& at = line != nullptr ? *line : unused;
   at = source.pictureLine;
@@ -97,6 +121,7 @@ std::string CheckLevel(const LevelSource& source, int* line) {
       return "column " + std::to_string(c + 1) + " has " + std::to_string(columns[c].size()) + " clues, more than the " +
              std::to_string(ClueSlots(source.rows)) + " its strip holds";
   const Board board = SolveBoard(rows, columns);
+  if (difficulty != nullptr) *difficulty = DifficultyOf(board);
   if (board.Solved()) return {};
   int open = 0;
   std::string picture;

@@ -3,6 +3,7 @@
 // sprites) and "gElements" (one cell per picture cell, row-major, type 100 painted or 101
 // empty); and the level grid file of a pack.
 #include "tools/levelgen/BoardFit.h"
+#include "tools/levelgen/Difficulty.h"
 #include "tools/levelgen/LevelSource.h"
 
 #include <string>
@@ -21,11 +22,20 @@ std::string LevelXml(const LevelSource& source, const BoardFit& fit);
 // level. Empty when the template holds no "<level" ... "</level>" element.
 std::string PagesXml(const std::string& gridTemplate, int levels);
 
+// Blank rows and columns are free clues: on boards of 15 x 15 and up each may be at most a
+// fifth of its count, so a board plays as large as it looks. Smaller boards are not limited.
+bool BlankLinesLimited(int columns, int rows);
+int BlankLineLimit(int length);
+// The picture's rows and columns without a painted cell.
+int BlankRows(const LevelSource& source);
+int BlankColumns(const LevelSource& source);
+
 // Why a level cannot ship: nothing to paint, more bonus cells than painted cells, clues that
-// do not fit their strip, or a picture that line logic alone does not solve (the picture with
-// its open cells as '?'). Empty when it can. line, when given, gets the source line the reason
-// is about.
-std::string CheckLevel(const LevelSource& source, int* line = nullptr);
+// do not fit their strip, or a picture that line logic alone
+// does not solve (the picture with its open cells as '?'). Empty when it can. line, when
+// given, gets the source line the reason is about; difficulty, when given, gets what the
+// solver's proof found (also for a picture it could not solve).
+std::string CheckLevel(const LevelSource& source, int* line = nullptr, Difficulty* difficulty = nullptr);
 
 // Writes beside the target and renames, so a failed run never leaves half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);

@@ -1,7 +1,6 @@
 #include "tools/levelgen/LineSolver.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace levelgen {
 
@@ -99,38 +98,43 @@ Board SolveBoard(const std::vector<Clues>& rowClues, const std::vector<Clues>& c
   board.rows = static_cast<int>(rowClues.size());
   board.cells.assign(static_cast<size_t>(board.columns) * board.rows, Cell::Unknown);
   const int lines = board.rows + board.columns;
-  // Line numbers: rows 0..R-1, then columns. A line is looked at again only when one of its
-  // cells changed.
-  std::deque<int> queue;
-  std::vector<char> queued(lines, 1);
-  for (int i = 0; i < lines; ++i) queue.push_back(i);
+  // Line numbers: rows 0..R-1, then columns, the order of a round. A line marked stale by a
+  // change is narrowed later in the same round when it comes after the changed one.
+  std::vector<char> stale(lines, 1);
+  int known = 0;
   std::vector<Cell> line;
-  while (!queue.empty()) {
-    const int id = queue.front();
-    queue.pop_front();
-    queued[id] = 0;
-    const bool isRow = id < board.rows;
-    const int index = isRow ? id : id - board.rows;
-    const int length = isRow ? board.columns : board.rows;
-    auto at = [&](int i) -> Cell& {
-      return isRow ? board.cells[static_cast<size_t>(index) * board.columns + i]
-                   : board.cells[static_cast<size_t>(i) * board.columns + index];
-    };
-    line.resize(length);
-    for (int i = 0; i < length; ++i) line[i] = at(i);
-    if (!SolveLine(isRow ? rowClues[index] : columnClues[index], line)) {
-      board.contradiction = true;
-      return board;
-    }
-    for (int i = 0; i < length; ++i) {
-      if (line[i] == at(i)) continue;
-      at(i) = line[i];
-      const int other = isRow ? board.rows + i : i;
-      if (!queued[other]) {
-        queued[other] = 1;
-        queue.push_back(other);
+  bool anyStale = lines > 0;
+  for (int pass = 1; anyStale; ++pass) {
+    anyStale = false;
+    bool changed = false;
+    for (int id = 0; id < lines; ++id) {
+      if (!stale[id]) continue;
+      stale[id] = 0;
+      const bool isRow = id < board.rows;
+      const int index = isRow ? id : id - board.rows;
+      const int length = isRow ? board.columns : board.rows;
+      auto at = [&](int i) -> Cell& {
+        return isRow ? board.cells[static_cast<size_t>(index) * board.columns + i]
+                     : board.cells[static_cast<size_t>(i) * board.columns + index];
+      };
+      line.resize(length);
+      for (int i = 0; i < length; ++i) line[i] = at(i);
+      if (!SolveLine(isRow ? rowClues[index] : columnClues[index], line)) {
+        board.contradiction = true;
+        return board;
+      }
+      for (int i = 0; i < length; ++i) {
+        if (line[i] == at(i)) continue;
+        at(i) = line[i];
+        ++known;
+        changed = true;
+        const int other = isRow ? board.rows + i : i;
+        stale[other] = 1;
+        if (other < id) anyStale = true;
       }
     }
+    if (changed) ++board.rounds;
+    if (pass == 1) board.settledInFirstRound = known;
   }
   return board;
 }

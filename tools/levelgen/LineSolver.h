@@ -24,14 +24,20 @@ struct Board {
   int columns = 0, rows = 0;
   std::vector<Cell> cells;  // row-major
   bool contradiction = false;
+  // Rounds (passes over every row, then every column) in which a cell became known, and how
+  // many cells were known at the end of the first.
+  int rounds = 0;
+  int settledInFirstRound = 0;
 
   Cell At(int column, int row) const { return cells[static_cast<size_t>(row) * columns + column]; }
   bool Solved() const;
 };
 
-// Solves from the clues alone, repeating the line step over every row and column until no
-// cell changes. Rows and columns must have as many clue lists as the board has rows and
-// columns.
+// Solves from the clues alone in rounds: each round narrows every row, top to bottom, then
+// every column, left to right, each with what is known at that moment, until a round changes
+// no cell. A line none of whose cells changed since it was last narrowed is passed over, as
+// narrowing it again would find nothing new. Rows and columns must have as many clue lists
+// as the board has rows and columns.
 Board SolveBoard(const std::vector<Clues>& rowClues, const std::vector<Clues>& columnClues);
 
 // The clues of a picture (row-major, painted = true).

@@ -1,11 +1,15 @@
 // levelgen: turns a picture source (assets/levels/PACK/NN.txt) into the level file the game
-// loads, after proving that line logic alone solves it; and makes a pack's level grid.
+// loads, after proving that line logic alone solves it, and tells how hard the proof found it
+// (on standard output and, when asked, in a file of its own); makes a pack's level grid; and
+// lists every level of a folder of packs with its difficulty.
 //
-//   levelgen level SOURCE.txt OUT.xml
+//   levelgen level SOURCE.txt OUT.xml [DIFFICULTY.txt]
 //   levelgen pages GRID_TEMPLATE.xml COUNT OUT.xml
+//   levelgen --report FOLDER
 #include "tools/levelgen/BoardFit.h"
 #include "tools/levelgen/LevelFile.h"
 #include "tools/levelgen/LevelSource.h"
+#include "tools/levelgen/Report.h"
 
 #include <charconv>
 #include <cstdio>
@@ -24,7 +28,7 @@ bool ReadText(const char* path, std::string* text) {
   return true;
 }
 
-int Level(const char* sourcePath, const char* outPath) {
+int Level(const char* sourcePath, const char* outPath, const char* difficultyPath) {
   std::string text, error;
   if (!ReadText(sourcePath, &text)) {
     std::fprintf(stderr, "levelgen: cannot read %s\n", sourcePath);
@@ -42,7 +46,8 @@ int Level(const char* sourcePath, const char* outPath) {
     return 1;
   }
   int line = 0;
-  const std::string why = levelgen::CheckLevel(*source, &line);
+  levelgen::Difficulty difficulty;
+  const std::string why = levelgen::CheckLevel(*source, &line, &difficulty);
   if (!why.empty()) {
     std::fprintf(stderr, "levelgen: %s:%d: %s", sourcePath, line, why.c_str());
     if (why.back() != '\n') std::fputc('\n', stderr);
@@ -52,7 +57,20 @@ int Level(const char* sourcePath, const char* outPath) {
     std::fprintf(stderr, "levelgen: %s\n", error.c_str());
     return 1;
   }
+  const std::string report = levelgen::DifficultyLine(levelgen::LevelName(sourcePath), *source, difficulty) + "\n";
+  std::fputs(report.c_str(), stdout);
+  if (difficultyPath != nullptr && !levelgen::WriteFileAtomically(difficultyPath, report, &error)) {
+    std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+    return 1;
+  }
   return 0;
+}
+
+int Report(const char* folder) {
+  bool failed = false;
+  const std::string table = levelgen::ReportTable(folder, &failed);
+  std::fputs(table.c_str(), stdout);
+  return failed ? 1 : 0;
 }
 
 int Pages(const char* templatePath, const char* countText, const char* outPath) {
@@ -82,8 +100,13 @@ int Pages(const char* templatePath, const char* countText, const char* outPath) 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "level") == 0) return Level(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "level") == 0)
+    return Level(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "--report") == 0) return Report(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "pages") == 0) return Pages(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr, "usage: levelgen level SOURCE.txt OUT.xml\n       levelgen pages GRID_TEMPLATE.xml COUNT OUT.xml\n");
+  std::fprintf(stderr,
+               "usage: levelgen level SOURCE.txt OUT.xml [DIFFICULTY.txt]\n"
+               "       levelgen pages GRID_TEMPLATE.xml COUNT OUT.xml\n"
+               "       levelgen --report FOLDER\n");
   return 2;
 }
