@@ -122,6 +122,16 @@ std::string CheckLevel(const LevelSource& source, int* line, Difficulty* difficu
              std::to_string(ClueSlots(source.rows)) + " its strip holds";
   const Board board = SolveBoard(rows, columns);
   if (difficulty != nullptr) *difficulty = DifficultyOf(board);
+  if (BlankLinesLimited(source.columns, source.rows)) {
+    const auto blank = [](int count, int length, const char* lines) {
+      return std::to_string(count) + " of the " + std::to_string(length) + " " + lines +
+             " are blank, more than the fifth (" + std::to_string(BlankLineLimit(length)) +
+             ") a board of 15 x 15 and up may leave blank";
+    };
+    if (const int n = BlankRows(source); n > BlankLineLimit(source.rows)) return blank(n, source.rows, "rows");
+    if (const int n = BlankColumns(source); n > BlankLineLimit(source.columns))
+      return blank(n, source.columns, "columns");
+  }
   if (board.Solved()) return {};
   int open = 0;
   std::string picture;

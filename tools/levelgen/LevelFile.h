@@ -31,7 +31,7 @@ int BlankRows(const LevelSource& source);
 int BlankColumns(const LevelSource& source);
 
 // Why a level cannot ship: nothing to paint, more bonus cells than painted cells, clues that
-// do not fit their strip, or a picture that line logic alone
+// do not fit their strip, too many blank rows or columns, or a picture that line logic alone
 // does not solve (the picture with its open cells as '?'). Empty when it can. line, when
 // given, gets the source line the reason is about; difficulty, when given, gets what the
 // solver's proof found (also for a picture it could not solve).

@@ -65,7 +65,9 @@ TEST(Difficulty, EveryTwoByTwoBoardIsOneRoundOrNone) {
     EXPECT_EQ(board.Solved(), !diagonal) << rows[0] << "/" << rows[1];
     EXPECT_EQ(board.rounds, diagonal ? 0 : 1) << rows[0] << "/" << rows[1];
     EXPECT_EQ(board.settledInFirstRound, diagonal ? 0 : 4) << rows[0] << "/" << rows[1];
-    if (!diagonal) EXPECT_EQ(levelgen::DifficultyOf(board).Figure(), "1.00") << rows[0] << "/" << rows[1];
+    if (!diagonal) {
+      EXPECT_EQ(levelgen::DifficultyOf(board).Figure(), "1.00") << rows[0] << "/" << rows[1];
+    }
   }
 }
 
@@ -104,6 +106,43 @@ TEST(Difficulty, TheBuildsLineNamesTheLevelAndCarriesTheFigure) {
   EXPECT_EQ(levelgen::FigureOfLine(line), 222);
   EXPECT_EQ(levelgen::FigureOfLine("pack03/08 3x3 difficulty 1.00: 1 round, 100% settled in round one (x)"), 100);
   EXPECT_EQ(levelgen::FigureOfLine("pack03/08 3x3: 2 rounds"), -1);
+}
+
+// ----------------------------------------------------------------------------
+// Blank lines
+
+TEST(LevelFile, BoardsFromFifteenByFifteenMayLeaveAFifthOfTheirLinesBlank) {
+  // A board painted solid but for its first `blankRows` rows and `blankColumns` columns.
+  const auto board = [](int columns, int rows, int blankRows, int blankColumns) {
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) text += r >= blankRows && c >= blankColumns ? '#' : '.';
+      text += '\n';
+    }
+    return text;
+  };
+  struct Case { int columns, rows, blankRows, blankColumns; std::string reason; } cases[] = {
+      {15, 15, 3, 3, ""},
+      {15, 15, 4, 0, "4 of the 15 rows are blank, more than the fifth (3) a board of 15 x 15 and up may leave blank"},
+      {15, 15, 0, 4, "4 of the 15 columns are blank, more than the fifth (3) a board of 15 x 15 and up may leave blank"},
+      {25, 20, 4, 5, ""},
+      {25, 20, 5, 5, "5 of the 20 rows are blank, more than the fifth (4) a board of 15 x 15 and up may leave blank"},
+      {20, 25, 4, 5, "5 of the 20 columns are blank, more than the fifth (4) a board of 15 x 15 and up may leave blank"},
+      // Smaller boards are not limited: a 10 x 10 or a 14-row board may have any number.
+      {10, 10, 6, 6, ""},
+      {20, 14, 7, 9, ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto source = levelgen::ParseLevelSource("title band\n\n" + board(c.columns, c.rows, c.blankRows, c.blankColumns),
+                                             "s", &error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(levelgen::BlankRows(*source), c.blankRows);
+    EXPECT_EQ(levelgen::BlankColumns(*source), c.blankColumns);
+    int line = 0;
+    EXPECT_EQ(levelgen::CheckLevel(*source, &line), c.reason) << c.columns << "x" << c.rows;
+    EXPECT_EQ(line, 3);
+  }
 }
 
 // ----------------------------------------------------------------------------
