@@ -3,14 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <pugixml.hpp>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/data/Player.h"
-#include "engine/platform/Clock.h"
 #include "engine/resources/AtomicSave.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/runtime/TextConvert.h"
@@ -53,19 +50,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     return ReadResult::Read;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time_t(platform::WallClockSeconds());
-    std::tm parts{};
-    char text[32] = "00000000-000000";
-    if (gmtime_r(&now, &parts)) std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-
-bool PathTaken(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
 struct TextWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
@@ -82,23 +66,17 @@ KCPlayerManager::~KCPlayerManager() {
 void KCPlayerManager::SetPlayerFactory(PlayerFactory factory) { factory_ = factory ? factory : MakePlainPlayer; }
 
 std::string KCPlayerManager::KeepAside(const std::string& path, const std::string& reason) {
-    const std::string base = path + ".broken-" + UtcStamp();
-    std::string target = base;
-    for (int n = 2; PathTaken(target) && n < 100; ++n) target = base + "-" + IntToString(n);
-    std::string why = "every name for it is taken";
-    if (!PathTaken(target)) {
-        if (std::rename(path.c_str(), target.c_str()) == 0) {
-            loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
-                        "); the file is kept as " + target + " and a new profile starts.";
-            std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
-            return target;
-        }
-        why = std::strerror(errno);
+    std::string why;
+    const std::string target = KAV::KeepAside(path, &why);
+    if (!target.empty()) {
+        loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
+                    "); the file is kept as " + target + " and a new profile starts.";
+    } else {
+        loadNote_ = "The player profiles in " + path + " could not be read (" + reason + ") nor moved aside (" +
+                    why + "); nothing is saved until the next start, so the file stays as it is.";
     }
-    loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
-                ") nor moved aside (" + why + "); nothing is saved until the next start, so the file stays as it is.";
     std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
-    return std::string();
+    return target;
 }
 
 bool KCPlayerManager::LoadPlayers(const std::string& folder) {

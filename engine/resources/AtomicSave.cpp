@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
+
+#include "engine/platform/Clock.h"
 
 namespace KAV {
 
@@ -34,6 +38,19 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
         size -= size_t(written);
     }
     return true;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time_t(platform::WallClockSeconds());
+    std::tm parts{};
+    char text[32] = "00000000-000000";
+    if (gmtime_r(&now, &parts)) std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+bool PathTaken(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -71,6 +88,19 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
         result = Reason("saved \"" + path + "\" but cannot flush its folder", errno);
     ::close(dir);
     return result;
+}
+
+std::string KeepAside(const std::string& path, std::string* why) {
+    const std::string base = path + ".broken-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; PathTaken(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    std::string reason = "every name for it is taken";
+    if (!PathTaken(target)) {
+        if (std::rename(path.c_str(), target.c_str()) == 0) return target;
+        reason = std::error_code(errno, std::generic_category()).message();
+    }
+    if (why) *why = reason;
+    return std::string();
 }
 
 }  // namespace KAV

@@ -1,6 +1,7 @@
 #pragma once
 // Saving a file so that a crash or a full disk never leaves it half written: the old
-// content stays until the new one is complete on disk.
+// content stays until the new one is complete on disk. A damaged save is moved out of
+// the way, never overwritten.
 #include <cstddef>
 #include <string>
 
@@ -12,5 +13,10 @@ namespace KAV {
 // folder comes after the rename: when that fails, the new content is in place and the
 // reason says so.
 std::string SaveFileAtomically(const std::string& path, const void* data, size_t size);
+
+// Moves a damaged file (or whatever entry has its name) to path + ".broken-YYYYMMDD-HHMMSS",
+// the wall clock's UTC time, with "-2", "-3", ... added while that name is taken. The
+// new path; "" when it could not be moved, with the reason in `why` when given.
+std::string KeepAside(const std::string& path, std::string* why = nullptr);
 
 }  // namespace KAV
