@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,6 +33,13 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 }  // namespace
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !program.is_absolute()) return std::string();
+    return WithoutTrailingSlash(program.parent_path().string());
+}
 
 std::string UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

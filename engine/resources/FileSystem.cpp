@@ -27,6 +27,15 @@ std::unique_ptr<KCFileSystem> gFileSystem;
 // nobody may see it before Init has finished. Re-entrant for the resource-error slot,
 // which Init fires.
 std::recursive_mutex gFileSystemLock;
+std::string gStartFolder;  // "" = the current directory
+
+struct StartPaths {
+    std::string base;
+    std::string resources;
+};
+
+// Where the program's files are, from its start folder.
+StartPaths LocateStartPaths(const std::string& start) { return {start + "/", start + "/Resources/"}; }
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -62,10 +71,15 @@ void KCFileSystem::Shutdown() {
     gFileSystem.reset();
 }
 
+void KCFileSystem::SetStartFolder(const std::string& folder) {
+    std::lock_guard<std::recursive_mutex> lock(gFileSystemLock);
+    gStartFolder = folder;
+}
+
 void KCFileSystem::Init() {
-    const std::string start = GetCurrentDir();
-    basePath = ReplaceBackslashes(start + "/");
-    resourcesPath = ReplaceBackslashes(start + "/Resources/");
+    const StartPaths paths = LocateStartPaths(gStartFolder.empty() ? GetCurrentDir() : gStartFolder);
+    basePath = ReplaceBackslashes(paths.base);
+    resourcesPath = ReplaceBackslashes(paths.resources);
     std::error_code ec;
     if (!fs::exists(resourcesPath, ec)) {
         // Start-up goes on without it, but the reason every read fails then is said once.

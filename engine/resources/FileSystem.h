@@ -14,9 +14,12 @@ public:
     // The value SniffArchive answers for a zip archive: "PK", 3 read as one word.
     static constexpr int kZipSignature = 215888;
 
-    // The record, made on first use: the "Resources" folder under the current directory
-    // is created when missing and becomes the current directory.
+    // The record, made on first use: the "Resources" folder under the start folder is
+    // created when missing and becomes the current directory.
     static KCFileSystem* Get();
+    // The folder the program starts from (the program's own folder for the game); empty,
+    // the default, means the current directory. Takes effect with the next Get.
+    static void SetStartFolder(const std::string& folder);
     // Drops the record; the next Get starts again from the then current directory.
     static void Shutdown();
 
