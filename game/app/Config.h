@@ -106,7 +106,13 @@ public:
     std::vector<std::string> dataFolders;  // filled once, kept for unmounting
 
 private:
+    void HookWindowSound();
+    // A folder "data/" + language below the resources folder.
+    bool HasLanguageFolder(const std::string& language) const;
+
     gcContext* context_ = nullptr;
+    mutable bool saveFolderRefused_ = false;  // said once
+    std::string userFileRefusal_;  // set when the user file in the way cannot be replaced
 };
 
 // The window manager's window sound: the named sound of the group "sounds"; the sound

@@ -17,7 +17,7 @@ bool gcGame::PreloadMainWindows() { return true; }
 
 void gcGame::ReleaseMainWindows() {}
 
-void gcGame::Shutdown() {}
+void gcGame::Shutdown() { SaveAll(); }
 
 int gcGame::Update() { return 1; }
 

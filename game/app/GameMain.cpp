@@ -1,11 +1,11 @@
 // The game's main callback, for now just enough to run the engine's frame: the window
 // opens, the loop runs paced, and a close request ends the program normally.
-#include "engine/objects/MessageBus.h"
 #include "engine/render/Render.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Delegates.h"
+#include "game/app/Config.h"
 #include "game/gameplay/GameplayServices.h"
 
 using namespace KAV;
@@ -16,7 +16,7 @@ int GameInit(intptr_t) {
     gApplication->updateCap = 60;
     gApplication->drawCap = 60;
     if (gFrameTimer) gFrameTimer->largestDelta = 1.0f / 30.0f;
-    return 1;
+    return gcConfig::Instance().Load() ? 1 : kResultStartupFailed;
 }
 
 int GameClose(intptr_t) {
@@ -25,6 +25,7 @@ int GameClose(intptr_t) {
 }
 
 int GameExit(intptr_t) {
+    gcConfig::Instance().Shutdown();
     ShutdownEngine();
     return 0;
 }
@@ -40,9 +41,7 @@ int GameMain(intptr_t) {
     }
     gRender->clearColor = 0xFF444444;
     gAppWindow->SetIcon(KCFileSystem::Get()->resourcesPath + "data/share/image/gui/icon.png");
-    // The program's bus lives as long as the main loop.
-    KCMessageBus bus;
-    gcGameplayServicesScope services(gcGameplayServices{&bus});
+    gcGameplayServicesScope services(gcGameplayServices{&gcConfig::Instance().GetContext()->bus});
     RunMainLoop();
     return kResultNormalEnd;
 }

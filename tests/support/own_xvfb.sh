@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own. Xvfb picks a free display itself
 # (-displayfd), so servers started side by side by parallel tests never collide,
-# which xvfb-run -a does not promise. Usage: own_xvfb.sh COMMAND [ARGS...]
+# which xvfb-run -a does not promise. Usage: own_xvfb.sh COMMAND [ARGS...]; the screen is
+# OWN_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH), 1920x1080x24 unless set.
 set -euo pipefail
 fifo="$(mktemp -u)"
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${OWN_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xpid=$!
 trap 'kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; rm -f "$fifo"' EXIT
 display=""
