@@ -13,6 +13,8 @@ row30=$(printf '#%.0s' $(seq 30))
 row31=$(printf '#%.0s' $(seq 31))
 full30=$(for i in $(seq 30); do echo "$row30"; done)
 tall31=$(for i in $(seq 31); do echo '#.#.#'; done)
+# 15 x 15 with four blank rows on top: one more than a fifth.
+sparse15=$(for i in $(seq 4); do echo '...............'; done; for i in $(seq 11); do echo '###############'; done)
 
 # name | source text | the message's "FILE:LINE: reason" after the folder
 cases=(
@@ -28,6 +30,7 @@ cases=(
   "bonuses|title two cells\nbonuses 3\n\n#.\n#.\n|bonuses.txt:2: \"bonuses\" 3 is more than the 2 painted cells"
   "crowded|bonuses 1\n#.#.#.#.#.\n##########\n#.#.#.#.#.\n|crowded.txt:2: row 1 has 5 clues"
   "tiny|cell 2\n\n#.\n##\n|tiny.txt:3: cells of 2 px, smaller than the 14 px"
+  "sparse|title sparse\n\n$sparse15\n|sparse.txt:3: 4 of the 15 rows are blank, more than the fifth (3)"
   "guess|#.\n.#\n|guess.txt:1: not solvable by line logic alone"
 )
 for c in "${cases[@]}"; do
@@ -48,9 +51,13 @@ done
 # The cells left open are shown.
 grep -qF '??' "$tmp/err" || { echo "guess: the open cells are not shown" >&2; exit 1; }
 
-# A good source makes the level whole and leaves nothing aside.
-printf 'bonuses 2\n\n.#.\n###\n.#.\n' > "$tmp/good.txt"
-"$levelgen" level "$tmp/good.txt" "$tmp/good.xml"
+# A good source makes the level whole and leaves nothing aside; its difficulty line goes to
+# standard output and, the same, into the file asked for.
+printf 'title plus\nbonuses 2\n\n.#.\n###\n.#.\n' > "$tmp/good.txt"
+"$levelgen" level "$tmp/good.txt" "$tmp/good.xml" "$tmp/good.difficulty" > "$tmp/out"
+line="$(basename "$tmp")/good 3x3 difficulty 1.00: 1 round, 100% settled in round one (plus)"
+[ "$(cat "$tmp/out")" = "$line" ] || { echo "good: printed \"$(cat "$tmp/out")\"" >&2; exit 1; }
+cmp -s "$tmp/out" "$tmp/good.difficulty" || { echo "good: the difficulty file differs from the printed line" >&2; exit 1; }
 grep -q 'grid="3 3"' "$tmp/good.xml"
 [ "$(grep -o '<e type=' "$tmp/good.xml" | wc -l)" -eq 9 ]
 if ls "$tmp" | grep -q '\.part'; then echo "good: a file was left aside" >&2; exit 1; fi
@@ -58,4 +65,13 @@ if ls "$tmp" | grep -q '\.part'; then echo "good: a file was left aside" >&2; ex
 # Into a folder that is not there: a failure, nothing made.
 if "$levelgen" level "$tmp/good.txt" "$tmp/missing/good.xml" 2>/dev/null; then echo "wrote into a missing folder" >&2; exit 1; fi
 [ ! -e "$tmp/missing" ]
+
+# The report over a folder of packs: a row per source; a source that cannot ship fails it.
+mkdir -p "$tmp/packs/pack01"
+cp "$tmp/good.txt" "$tmp/packs/pack01/01.txt"
+"$levelgen" --report "$tmp/packs" > "$tmp/out"
+grep -q '^pack01/01 .* 1.00  plus$' "$tmp/out" || { echo "report:" >&2; cat "$tmp/out" >&2; exit 1; }
+cp "$tmp/sparse.txt" "$tmp/packs/pack01/02.txt"
+if "$levelgen" --report "$tmp/packs" > "$tmp/out"; then echo "report: a refused source passed" >&2; exit 1; fi
+grep -qF '! 4 of the 15 rows are blank' "$tmp/out" || { echo "report:" >&2; cat "$tmp/out" >&2; exit 1; }
 echo "level tool: bad sources refused"
