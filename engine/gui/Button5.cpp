@@ -36,8 +36,9 @@ bool KC_GUI_BUTTON5::IsCursorInside() const {
 
 void KC_GUI_BUTTON5::UpdateHover() {
     if (quad == nullptr) return;
-    // A hidden button takes no hover; one hidden while hovered lets go of it.
-    if (visible && IsCursorInside()) {
+    // A hidden button (or one in a hidden container) takes no hover; one hidden while
+    // hovered lets go of it.
+    if (IsShown() && IsCursorInside()) {
         if (state != BS_NORMAL) return;
         SetState(BS_HOVER);
         CallWidgetCallback(enterCallback, this);
@@ -94,7 +95,7 @@ void KC_GUI_BUTTON5::SetEnabled(bool value) {
 }
 
 void KC_GUI_BUTTON5::Draw() {
-    if (quad != nullptr && visible) DrawGuiQuad(quad);
+    if (quad != nullptr) DrawGuiQuad(quad);
 }
 
 void KC_GUI_BUTTON5::LoadResources() {

@@ -26,7 +26,7 @@ public:
     // pointer (or appeared below it) changes state and fires its callbacks; no event
     // is reported. Always null.
     KSGuiPair* Update() override;
-    // The quad on its world transform, while visible.
+    // The quad on its world transform.
     void Draw() override;
     // Pressed by the left button and released: click (8), back to hover or normal.
     KSGuiPair* OnMouseUp() override;

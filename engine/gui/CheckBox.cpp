@@ -87,7 +87,7 @@ KSGuiPair* KC_GUI_CHECKBOX5::OnMouseUp() {
 }
 
 void KC_GUI_CHECKBOX5::Draw() {
-    if (quad == nullptr || !visible) return;
+    if (quad == nullptr) return;
     if (state == CS_CHECKED) {
         const int background = !hoverWhileChecked ? CS_UNCHECKED : (pressed ? CS_PRESSED : CS_HOVER);
         ShowFrame(background);

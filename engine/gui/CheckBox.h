@@ -34,7 +34,7 @@ public:
     ~KC_GUI_CHECKBOX5() override;
 
     // Checked: the background frame (0, 1 hovered, 2 hovered and pressed), then the
-    // check mark over it; otherwise the current frame. Only while visible.
+    // check mark over it; otherwise the current frame.
     void Draw() override;
     // Any release after a press on the box toggles it: checked (from pressed) or
     // unchecked and hovered (from checked), with a click (8).

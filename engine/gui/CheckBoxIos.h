@@ -21,7 +21,7 @@ public:
 
     // Runs the knob's glide; null.
     KSGuiPair* Update() override;
-    // Track, then knob, whatever the visible flag says; nothing before the first load.
+    // Track, then knob; nothing before the first load.
     void Draw() override;
     // Any press or key with the pointer over the track toggles the switch at once and
     // raises a click (8); a press refused (the knob still moving) raises nothing.

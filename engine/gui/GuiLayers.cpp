@@ -18,7 +18,10 @@ void KCGuiLayers::Draw() {
     for (std::size_t d = 0; d < depthLists.size(); ++d) {
         // A copy: a widget's Draw may rebuild the lists.
         const std::vector<KC_GUI_OBJECT*> snapshot = depthLists[d];
-        for (KC_GUI_OBJECT* widget : snapshot) widget->Draw();
+        // A hidden container hides what it holds, whatever the widgets' own flags say
+        // (XML hides a container before its children exist).
+        for (KC_GUI_OBJECT* widget : snapshot)
+            if (widget->IsShown()) widget->Draw();
     }
 }
 

@@ -18,7 +18,7 @@ public:
     KCGuiLayers& operator=(const KCGuiLayers&) = delete;
 
     // Depth 0, then 1, ...: each widget's own Draw in list order, over a copy of the
-    // list. Visibility is each widget's own business.
+    // list; a widget that is hidden, or has a hidden ancestor, is skipped.
     void Draw();
     // The root's LoadResources, then LoadTree of each of its children (likewise release).
     void LoadResources();

@@ -100,6 +100,12 @@ void KC_GUI_OBJECT::DrawTree() {
     for (KC_GUI_OBJECT* child : children) child->DrawTree();
 }
 
+bool KC_GUI_OBJECT::IsShown() const {
+    for (const KC_GUI_OBJECT* node = this; node != nullptr; node = node->parent)
+        if (!node->visible) return false;
+    return true;
+}
+
 void KC_GUI_OBJECT::SetVisible(bool value) {
     visible = value;
     for (KC_GUI_OBJECT* child : children) child->SetVisible(value);

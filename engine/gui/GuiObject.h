@@ -102,6 +102,8 @@ public:
 
     // A visible node's Draw, then DrawTree of each child; nothing below a hidden node.
     void DrawTree();
+    // Visible, and so is every ancestor: what is drawn and what the hover re-test sees.
+    bool IsShown() const;
     // The flag on the node and every descendant.
     void SetVisible(bool value) override;
     // alpha on the node, SetAlpha on each child, then the node's own ApplyAlpha.

@@ -27,9 +27,7 @@ KSGuiPair* KC_GUI_IMAGE::Update() {
     return nullptr;
 }
 
-void KC_GUI_IMAGE::Draw() {
-    if (visible) animation->Draw();
-}
+void KC_GUI_IMAGE::Draw() { animation->Draw(); }
 
 float KC_GUI_IMAGE::GetWidth() { return animation->width; }
 float KC_GUI_IMAGE::GetHeight() { return animation->height; }

@@ -25,7 +25,7 @@ void KC_GUI_WLABEL::SetText(const std::string& utf8) {
 }
 
 void KC_GUI_WLABEL::Draw() {
-    if (!visible || !loaded) return;
+    if (!loaded) return;
     // Game code and the localisation write the text directly; a longer text must still
     // be shown rather than dropped as too long.
     if (text.size() > font.Capacity()) font.Reserve(unsigned(text.size()));

@@ -27,7 +27,7 @@ public:
     ~KC_GUI_LISTBOX() override;
 
     // The panel, then up to the visible rows: row picture, highlight, the line as
-    // plain text. Created lists only, whatever the visible flag says.
+    // plain text. Created lists only.
     void Draw() override;
     // Up or Down released while the pointer is over the list moves the selection.
     // Always null.

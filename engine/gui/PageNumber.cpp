@@ -69,7 +69,6 @@ KSGuiPair* KCGUI_PageNumber::Update() {
 }
 
 void KCGUI_PageNumber::Draw() {
-    if (!visible) return;
     if (pager->drawDots && pager->pageCount >= 2) {
         G_SPRITE& dot = pager->dot;
         const KS_TRANSFORM3 p = GetWorldTransform(pager->dotsTransform);

@@ -77,7 +77,7 @@ KC_GUI_PANEL::KC_GUI_PANEL(int id, const std::string& textureName)
 KC_GUI_PANEL::~KC_GUI_PANEL() { delete quad; }
 
 void KC_GUI_PANEL::Draw() {
-    if (quad != nullptr && visible) DrawGuiQuad(quad);
+    if (quad != nullptr) DrawGuiQuad(quad);
 }
 
 void KC_GUI_PANEL::SetSize(int w, int h) {

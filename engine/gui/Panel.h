@@ -43,7 +43,7 @@ public:
     KC_GUI_PANEL(int id, const std::string& textureName);
     ~KC_GUI_PANEL() override;
 
-    // The quad on its world transform, while visible.
+    // The quad on its world transform.
     void Draw() override;
     // The quad and zone become w x h, still centred. Before the first load the size
     // is replaced by the texture's there.

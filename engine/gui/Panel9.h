@@ -16,7 +16,7 @@ public:
     KC_GUI_PANEL9(int id, const std::string (&textureNames)[kPieces]);
     ~KC_GUI_PANEL9() override;
 
-    // The nine pieces (nothing before the first load), whatever the visible flag says.
+    // The nine pieces (nothing before the first load).
     void Draw() override;
     // Raised to the corners' size; before the first load kept for it.
     void SetSize(int w, int h) override;

@@ -38,7 +38,7 @@ public:
     // False without "ID"; otherwise the id, and both sprites read the element.
     bool ReadXml(const pugi::xml_node& element);
 
-    // The background, then the fill, whatever the visible flag says.
+    // The background, then the fill.
     void Draw() override;
     // The texture taken; the first time the width becomes half the texture's.
     void LoadResources() override;

@@ -25,7 +25,7 @@ public:
     KSGuiPair* OnMouseUp() override;
     KSGuiPair* OnMouseDown() override;
     KSGuiPair* OnMouseMove() override;
-    // Caps, track, fill, arrows, thumb (created only), whatever the visible flag says.
+    // Caps, track, fill, arrows, thumb (created only).
     void Draw() override;
     // First call: the geometry from the real frame size and the seven quads. Later
     // calls take the texture again only after a release.

@@ -352,28 +352,31 @@ private:
     KC_GUI_OBJECT* extra_;
 };
 
-TEST_F(GuiTreeTest, LayersDrawDepthByDepthOverASnapshotWhateverTheFlags) {
+TEST_F(GuiTreeTest, LayersDrawDepthByDepthOverASnapshotSkippingHiddenBranches) {
     CallLog log;
     KCGuiLayers layers;
     auto* extra = new ProbeWidget(99, &log);
     auto* a = new GrowingWidget(1, &log, &layers, extra);
     auto* b = new ProbeWidget(2, &log);
+    auto* c = new ProbeWidget(3, &log);
     layers.root->AddChild(a);
     a->AddChild(new ProbeWidget(11, &log));
     layers.root->AddChild(b);
     layers.root->AddChild(extra);
-    b->visible = false;  // each widget's own Draw decides
-    b->enabled = false;
+    layers.root->AddChild(c);
+    c->AddChild(new ProbeWidget(31, &log));
+    b->enabled = false;  // disabled widgets still draw
+    c->visible = false;  // hidden: neither it nor its child, whose own flag is set
     layers.RebuildDepthLists();
     layers.Draw();
     EXPECT_EQ(log, (CallLog{"draw 1", "draw 2", "draw 99", "draw 11"}));
 
     log.clear();
-    layers.LoadResources();
-    EXPECT_EQ(log, (CallLog{"load 1", "load 11", "load 2", "load 99"}));  // the root is a plain node
+    layers.LoadResources();  // the root is a plain node; hidden widgets load too
+    EXPECT_EQ(log, (CallLog{"load 1", "load 11", "load 2", "load 99", "load 3", "load 31"}));
     log.clear();
     layers.ReleaseResources();
-    EXPECT_EQ(log, (CallLog{"release 1", "release 11", "release 2", "release 99"}));
+    EXPECT_EQ(log, (CallLog{"release 1", "release 11", "release 2", "release 99", "release 3", "release 31"}));
 }
 
 }  // namespace

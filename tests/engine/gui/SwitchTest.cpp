@@ -130,9 +130,14 @@ TEST_F(SwitchTest, BeforeLoadingItIgnoresEverythingAndDrawsNothing) {
     EndFrame();
 }
 
-TEST_F(SwitchTest, DrawsWhateverItsVisibleFlagSays) {
+TEST_F(SwitchTest, HiddenItDrawsNeitherTrackNorKnob) {
     layers().LoadResources();
     switch_->SetVisible(false);
+    DrawFrame(kClear);
+    EXPECT_TRUE(ColorNear(Pixel(360, 400), kClear));
+    EXPECT_TRUE(ColorNear(Pixel(440, 400), kClear));
+    EndFrame();
+    switch_->SetVisible(true);
     EXPECT_EQ(KnobSide(), -1);
 }
 
