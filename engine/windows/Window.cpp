@@ -379,7 +379,8 @@ KSWindowPress KCWindow::OnMouseDown(int button) {
     lastHit = hit;
     gui->lastHit = hit;
     eventBots.Broadcast(BM_MOUSE_DOWN, 0.0f, 0.0f, 0.0f, &button);
-    if (hit != nullptr && hit->event == GE_CLICK) OnClick(hit->id);
+    // The sliding switch clicks on the press: heard like any other click.
+    if (hit != nullptr && hit->event == GE_CLICK) DeliverClick(hit->id);
     if (hit == nullptr) return {};
     return {KSWindowPress::HIT, hit};
 }
@@ -390,13 +391,14 @@ KSGuiPair* KCWindow::OnMouseUp(int button) {
     lastHit = hit;
     gui->lastHit = hit;
     eventBots.Broadcast(BM_MOUSE_UP, 0.0f, 0.0f, 0.0f, &button);
-    if (hit != nullptr && hit->event == GE_CLICK) {
-        const int id = hit->id;
-        if (sound.function != nullptr) sound.function(sound.user, GetSoundName(id));
-        OnClick(id);
-        if (click.function != nullptr) click.function(click.user, id);
-    }
+    if (hit != nullptr && hit->event == GE_CLICK) DeliverClick(hit->id);
     return hit;
+}
+
+void KCWindow::DeliverClick(int id) {
+    if (sound.function != nullptr) sound.function(sound.user, GetSoundName(id));
+    OnClick(id);
+    if (click.function != nullptr) click.function(click.user, id);
 }
 
 KSGuiPair* KCWindow::OnMouseMove() {

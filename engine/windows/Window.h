@@ -187,6 +187,9 @@ protected:
     }
 
 private:
+    // A widget's click (on a release, or a switch's press): the control's sound, then
+    // OnClick, then the click callback.
+    void DeliverClick(int id);
     // Transition bots are dropped; while their own pass runs (a finish callback showing
     // or hiding the window) they are only taken out and deleted after the pass.
     void ClearTransitionBots();

@@ -10,11 +10,28 @@
 #include "engine/gui/GuiReader.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
+#include "engine/runtime/Input.h"
 #include "engine/runtime/TextConvert.h"
 #include "engine/windows/WindowConfirm.h"
 #include "engine/windows/WindowRegistry.h"
 
 namespace KAV {
+
+namespace {
+
+// A window below a modal one has no pointer while it updates: its buttons' hover
+// re-test must not light them up under the dialog (moves and presses already stop at
+// the modal window).
+int UpdateWithoutPointer(KCWindow* window) {
+    KS_POINT* const pointer = gMousePosition;
+    KS_POINT nowhere{-1000000000, -1000000000};
+    if (pointer != nullptr) gMousePosition = &nowhere;
+    const int answer = window->Update();
+    gMousePosition = pointer;
+    return answer;
+}
+
+}  // namespace
 
 bool CompareWindowLayer(const KCWindow* a, const KCWindow* b) { return a->layer > b->layer; }
 
@@ -146,9 +163,11 @@ void KCWindowManager::InsertPending() {
 
 void KCWindowManager::Update() {
     dispatching = true;
+    bool belowModal = false;
     for (auto it = openWindows.begin(); it != openWindows.end(); ++it) {
         KCWindow* window = *it;
-        const int answer = window->Update();
+        const int answer = belowModal ? UpdateWithoutPointer(window) : window->Update();
+        if (window->modal) belowModal = true;
         if (answer == 1) break;
         if (answer == 0) {
             openWindows.erase(it);

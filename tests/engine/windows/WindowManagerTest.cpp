@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/gui/Button5.h"
+#include "engine/gui/CheckBoxIos.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/FatalLoadError.h"
@@ -208,6 +209,57 @@ TEST_F(WindowManagerTest, ClickOrderSoundHookCallback) {
     for (const std::string& line : TakeLog())
         if (line.find("lick") != std::string::npos || line.find("sound") != std::string::npos) clicks.push_back(line);
     EXPECT_EQ(clicks, (Log{"A sound ding", "A OnClick 3", "A click 3", "A sound ", "A OnClick 4", "A click 4"}));
+}
+
+TEST_F(WindowManagerTest, ASwitchClicksOnItsPressOnceWithSoundHookAndCallback) {
+    WriteStrip("track.png", 100, 40, {0xFF0000FF});
+    WriteStrip("knob.png", 40, 40, {0xFFFFFFFF});
+    auto w = Windows({{"s.xml", "<w _type='PROBE' _name='S' _typeOpen='SH_MOMENTAL' _typePos='POS_IN_PIX' "
+                                "_position='0 0'><GUI><CHECKBOX_IOS ID='7' TX_PANEL='track.png' TX_BTN='knob.png'>"
+                                "<POSITION>400 300</POSITION></CHECKBOX_IOS></GUI>"
+                                "<sounds><item id='7' sound='toggle'/></sounds></w>"}});
+    w[0]->HookAll();
+    manager_->Open("S");
+    Frames(1);
+    auto* toggle = dynamic_cast<KC_GUI_CHECKBOX_IOS*>(w[0]->gui->root->FindChildById(7));
+    ASSERT_NE(toggle, nullptr);
+    MoveTo(420, 300);
+    TakeLog();
+    const Log clicked = {"S sound toggle", "S OnClick 7", "S click 7"};
+    PressButton();
+    EXPECT_EQ(TakeLog(), clicked) << "on the press";
+    EXPECT_FALSE(toggle->IsChecked());
+    ReleaseButton();
+    EXPECT_EQ(TakeLog(), Log{}) << "the release raises nothing";
+    PressButton();  // the knob is still gliding: no change, so no click
+    ReleaseButton();
+    EXPECT_EQ(TakeLog(), Log{});
+    EXPECT_FALSE(toggle->IsChecked());
+    Frames(5);  // the 0.3 s glide ends
+    PressButton();
+    EXPECT_EQ(TakeLog(), clicked);
+    EXPECT_TRUE(toggle->IsChecked());
+}
+
+TEST_F(WindowManagerTest, APointerOverAModalWindowNeitherReachesNorHoversTheWindowsBelow) {
+    auto w = Windows({{"modal.xml", ButtonWindow("Modal", 3, 300, 100, "_modal='yes'")},
+                      {"low.xml", ButtonWindow("Low", 1, 500, 100)}});
+    manager_->Open("Low");
+    manager_->Open("Modal");
+    Frames(1);
+    auto* low = static_cast<KC_GUI_BUTTON5*>(w[1]->gui->root->FindChildById(3));
+    MoveTo(500, 100);
+    EXPECT_EQ(low->state, BS_NORMAL) << "the move stops at the modal window";
+    EXPECT_TRUE(manager_->OnMouseMove());
+    Frames(3);  // the button's own hover re-test, every 0.1 s under a still pointer
+    EXPECT_EQ(low->state, BS_NORMAL) << "no hover under the modal window";
+    // With the modal window gone the pointer reaches the window below again.
+    w[0]->Hide(true);
+    Frames(3);
+    EXPECT_EQ(manager_->FindOpenWindow("Modal"), nullptr);
+    EXPECT_EQ(low->state, BS_HOVER);
+    MoveTo(600, 100);
+    EXPECT_EQ(low->state, BS_NORMAL);
 }
 
 KCWindow* Factory(const pugi::xml_document& document) {
