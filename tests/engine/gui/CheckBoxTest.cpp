@@ -90,6 +90,50 @@ TEST_F(CheckBoxTest, ClickChecksAndTheMarkIsDrawnOverTheBackground) {
     EXPECT_EQ(Drawn(), std::make_pair(0, 0));
 }
 
+// The other half of hovering a checked box: once the pointer has left it, no press
+// elsewhere in the tree (on another box, a key, the right button) unchecks it.
+TEST_F(CheckBoxTest, LeavingACheckedBoxThenPressingElsewhereLeavesItChecked) {
+    auto* other = Add(new KC_GUI_CHECKBOX5(4, "check.png"));
+    other->SetPosition(700, 300, 0);
+    struct Case {
+        const char* name;
+        int x, y;  // where the pointer goes after leaving the box
+        enum { Left, Key, Right } press;
+        Answers answers;  // of the press and release there
+    } cases[] = {
+        {"a click on another box", 700, 300, Case::Left, {{A::Move, 4, GE_ENTER}, {A::Down, 4, GE_PRESS}, {A::Up, 4, GE_CLICK}}},
+        {"a key over nothing", 600, 450, Case::Key, {}},
+        {"the right button over nothing", 600, 450, Case::Right, {}},
+    };
+    layers().LoadResources();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box_->SetChecked(true, true);
+        other->SetChecked(false, true);
+        MoveTo(500, 300);
+        MoveTo(501, 300);  // hovered while checked
+        EXPECT_EQ(TakeAnswers(), (Answers{{A::Move, 3, GE_ENTER}, {A::Move, 3, GE_ENTER}}));
+        MoveTo(c.x, c.y);
+        switch (c.press) {
+            case Case::Left: Click(); break;
+            case Case::Key:
+                PressKey(SDL_SCANCODE_SPACE);
+                ReleaseKey(SDL_SCANCODE_SPACE);
+                break;
+            case Case::Right:
+                PressButton(SDL_BUTTON_RIGHT);
+                ReleaseButton(SDL_BUTTON_RIGHT);
+                break;
+        }
+        EXPECT_EQ(TakeAnswers(), c.answers);
+        EXPECT_TRUE(box_->IsChecked());
+        EXPECT_FALSE(box_->pressed);
+        EXPECT_EQ(Drawn(), std::make_pair(3, 0));  // the mark over the unhovered frame
+        MoveTo(600, 450);
+        TakeAnswers();
+    }
+}
+
 TEST_F(CheckBoxTest, PressedBoxChecksOnAReleaseElsewhere) {
     layers().LoadResources();
     MoveTo(500, 300);

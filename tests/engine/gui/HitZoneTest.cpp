@@ -21,6 +21,7 @@ struct ZoneCase {
 
 TEST(HitZoneTest, ContainsFollowsKindPlacementScaleAndRotation) {
     constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
+    constexpr float kEighth = std::numbers::pi_v<float> / 4.0f;
     const ZoneCase cases[] = {
         // 100 x 40, centred hot spot, at (200, 100), scale 2: the scale does not widen it.
         {"scaled, inside", HZ_RECTANGLE, 100, 40, 200, 100, 50, 20, 2, 0, 245, 100, true},
@@ -29,6 +30,13 @@ TEST(HitZoneTest, ContainsFollowsKindPlacementScaleAndRotation) {
         // 100 x 20 turned by a quarter turn about (0, 0): it now stands upright.
         {"rotated, along the turned width", HZ_RECTANGLE, 100, 20, 0, 0, 50, 10, 1, kQuarter, 0, 45, true},
         {"rotated, along the old width", HZ_RECTANGLE, 100, 20, 0, 0, 50, 10, 1, kQuarter, 45, 0, false},
+        // 100 x 20 turned by an eighth of a turn about (200, 200), hot spot (20, 5): the point
+        // is turned back by -theta. (182.32, 175.25) lies at (50, 10) in the zone; turned the
+        // other way it would fall outside, and (175.25, 217.68) the other way round.
+        {"eighth turn, off-centre hot spot, inside", HZ_RECTANGLE, 100, 20, 200, 200, 20, 5, 1, kEighth, 182.32f,
+         175.25f, true},
+        {"eighth turn, off-centre hot spot, outside", HZ_RECTANGLE, 100, 20, 200, 200, 20, 5, 1, kEighth, 175.25f,
+         217.68f, false},
         // Strict bounds on every side of an unrotated 100 x 40 at (200, 100).
         {"on the left edge", HZ_RECTANGLE, 100, 40, 200, 100, 50, 20, 1, 0, 150, 100, false},
         {"on the right edge", HZ_RECTANGLE, 100, 40, 200, 100, 50, 20, 1, 0, 250, 100, false},

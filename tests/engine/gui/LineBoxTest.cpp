@@ -232,17 +232,26 @@ TEST_F(LineBoxTest, ClicksFocusByTheInputArea) {
         bool noClickFocus;
         bool before, after;
         bool answered;
+        // Margins "6 5 8 7" instead of 4 each: the area is [306, 492) x [290, 308).
+        bool shifted = false;
     } cases[] = {
-        {400, 300, false, false, true, true},   {600, 300, false, true, false, false},
-        {303, 300, false, true, false, false},  {306, 300, false, false, true, true},
-        {400, 287, false, true, false, false},  {400, 300, true, false, false, false},
-        {600, 300, true, true, true, false},
+        {400, 300, false, false, true, true},         {600, 300, false, true, false, false},
+        {303, 300, false, true, false, false},        {306, 300, false, false, true, true},
+        {400, 287, false, true, false, false},        {400, 300, true, false, false, false},
+        {600, 300, true, true, true, false},          {307, 300, false, false, true, true, true},
+        {305, 300, false, true, false, false, true},  {491, 300, false, false, true, true, true},
+        {493, 300, false, true, false, false, true},  {400, 291, false, false, true, true, true},
+        {400, 289, false, true, false, false, true},  {400, 307, false, false, true, true, true},
+        {400, 309, false, true, false, false, true},
     };
     for (const Case& c : cases) {
+        if (c.shifted) box->SetInputArea(6, 5, 8, 7);
+        else box->SetInputArea(4, 4, 4, 4);
         box->noClickFocus = c.noClickFocus;
         box->focused = c.before;
         Click(c.x, c.y);
-        EXPECT_EQ(box->focused, c.after) << c.x << "," << c.y << " no click focus " << c.noClickFocus;
+        EXPECT_EQ(box->focused, c.after) << c.x << "," << c.y << " no click focus " << c.noClickFocus
+                                         << (c.shifted ? " shifted" : "");
         const std::vector<GuiAnswer> expected =
             c.answered ? std::vector<GuiAnswer>{{GuiAnswer::Down, kId, GE_PRESS}} : std::vector<GuiAnswer>{};
         EXPECT_EQ(TakeAnswers(), expected) << c.x << "," << c.y;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <string>
+
 #include "engine/gui/Button5.h"
 #include "engine/gui/WidgetConventions.h"
 #include "engine/render/Quad.h"
@@ -22,14 +24,15 @@ void CountChosen(uintptr_t user) { gChosen += int(user); }
 
 class PageNumberTest : public GuiFixture {
 protected:
-    KCGUI_PageNumber* MakePager() {
+    KCGUI_PageNumber* MakePager(const std::string& attributes = "") {
         WriteStrip("dot.png", 20, 10, {kRed, kGrey});
         WriteStrip("arrow.png", 20, 20, {0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, kBlack, kGrey});
         LoadRepository();
         pugi::xml_document doc;
-        doc.load_string(
-            "<PAGE_NUMBER ID='9' FILE='dot.png'><BUTTONS><BUTTON ID='21' TEXTURE='arrow.png'/>"
-            "<BUTTON ID='22' TEXTURE='arrow.png'/></BUTTONS></PAGE_NUMBER>");
+        doc.load_string(("<PAGE_NUMBER ID='9' FILE='dot.png' " + attributes +
+                         "><BUTTONS><BUTTON ID='21' TEXTURE='arrow.png'/>"
+                         "<BUTTON ID='22' TEXTURE='arrow.png'/></BUTTONS></PAGE_NUMBER>")
+                            .c_str());
         auto* pager = Add(new KCGUI_PageNumber(doc.first_child()));
         pager->transform->posX = 100;
         pager->transform->posY = 200;
@@ -78,24 +81,36 @@ TEST_F(PageNumberTest, ArrowClicksMoveThePageWithinRange) {
 }
 
 TEST_F(PageNumberTest, FourDotsOfWidthTwentyAtOneHundredStartAtSixty) {
-    KCGUI_PageNumber* pager = MakePager();
-    pager->pager->pageCount = 4;
-    pager->pager->currentPage = 1;
-    pager->Refresh();
-    DrawFrame(kBlack);
-    const int lefts[4] = {60, 80, 100, 120};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(ColorNear(Pixel(lefts[i] + 2, 200), i == 1 ? kRed : kGrey)) << i;
-        EXPECT_TRUE(ColorNear(Pixel(lefts[i] + 17, 200), i == 1 ? kRed : kGrey)) << i;
+    struct Case {
+        const char* attributes;
+        int count;
+        bool dots;
+    } cases[] = {
+        {"", 4, true}, {"DRAW_PAGINATION='1'", 4, true}, {"DRAW_PAGINATION='0'", 4, false},
+        {"DRAW_PAGINATION='no'", 4, false}, {"", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attributes << ", " << c.count << " pages");
+        KCGUI_PageNumber* pager = MakePager(c.attributes);
+        pager->pager->pageCount = c.count;
+        pager->pager->currentPage = 1;
+        pager->Refresh();
+        DrawFrame(kBlack);
+        const int lefts[4] = {60, 80, 100, 120};
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t dot = !c.dots ? kBlack : (i == 1 ? kRed : kGrey);
+            EXPECT_TRUE(ColorNear(Pixel(lefts[i] + 2, 200), dot)) << i;
+            EXPECT_TRUE(ColorNear(Pixel(lefts[i] + 17, 200), dot)) << i;
+        }
+        EXPECT_TRUE(ColorNear(Pixel(58, 200), kBlack));
+        EXPECT_TRUE(ColorNear(Pixel(142, 200), kBlack));
+        // The arrows draw either way.
+        EXPECT_FALSE(ColorNear(Pixel(300, 300), kBlack));
+        EndFrame();
+        pager->ReleaseTree();
+        delete pager;
+        root().children.clear();
     }
-    EXPECT_TRUE(ColorNear(Pixel(58, 200), kBlack));
-    EXPECT_TRUE(ColorNear(Pixel(142, 200), kBlack));
-    EndFrame();
-    pager->pager->pageCount = 1;
-    DrawFrame(kBlack);
-    EXPECT_TRUE(ColorNear(Pixel(102, 200), kBlack));
-    EndFrame();
-    pager->ReleaseTree();
 }
 
 TEST_F(PageNumberTest, WithoutButtonsTheArrowsAreIdZeroWithTheDefaultTexture) {

@@ -127,6 +127,8 @@ TEST_F(SliderTest, ArrowsAndDragsSetTheValue) {
         {"near the top stays 95", 0, 100, 5, 0, DragTo, 266, 95, 263, 1},
         {"past the end of the range is exactly the maximum", 0, 100, 5, 0, DragTo, 279, 100, 270, 1},
         {"before the start of the range is the minimum", 0, 100, 5, 50, DragTo, 122, 0, 130, 1},
+        {"exactly minimum + step is that step", 0, 100, 5, 50, DragTo, 137, 5, 137, 1},
+        {"from a minimum of 10, minimum + step is 15", 10, 110, 5, 50, DragTo, 137, 15, 137, 1},
         {"no snapping with a step below 1", 0, 100, 0.5f, 0, DragTo, 177, 33, -1, 1},
         {"an empty range drags to the minimum", 40, 40, 5, 40, DragTo, 220, 40, 130, 1},
         {"leaving the track commits the drag", 0, 100, 5, 0, DragToThenAway, 177, 30, 172, 1},
