@@ -204,10 +204,17 @@ void KC_GUI_LISTBOX::LoadResources() {
     selectionQuad->SetHotSpot(0.0f, 0.0f, HS_MID);
     zone = new KSHitZone{HZ_RECTANGLE, PanelWidth(), PanelHeight(), panel->transform};
     if (document != nullptr) ReleaseXml(document);
+    if (pendingWidth >= 1) SetSize(pendingWidth, pendingHeight);
 }
 
 void KC_GUI_LISTBOX::SetSize(int w, int h) {
-    if (!created) return;
+    if (!TakesGuiSize("LISTBOX", *this, w, h)) return;
+    if (!created) {
+        // As read from XML: the panel and the rows exist only from the first load.
+        pendingWidth = w;
+        pendingHeight = h;
+        return;
+    }
     zone->a = float(w);
     zone->b = float(h);
     rowHeight = std::max(1, h / std::max(1, visibleRows));

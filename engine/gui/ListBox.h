@@ -37,7 +37,8 @@ public:
     KSGuiPair* OnMouseDown() override;
     // Only notes whether the pointer is over the list (the focused flag); null.
     KSGuiPair* OnMouseMove() override;
-    // The panel, zone and rows follow (created lists only).
+    // The panel, zone and rows follow; a size given before the first load is applied
+    // there. A side below 1 is refused (a line on standard error).
     void SetSize(int w, int h) override;
     // First call: the font from the font XML, the highlight and row quads, the zone.
     // Later calls take the textures again only after a release.
@@ -87,6 +88,8 @@ public:
     std::vector<std::wstring> lines;
     int leftMargin = 0;
     int upperMargin = 0;
+    int pendingWidth = -1;  // a size given before the first load
+    int pendingHeight = -1;
 
 private:
     float PanelHeight() const;

@@ -81,8 +81,15 @@ void KC_GUI_PANEL::Draw() {
 }
 
 void KC_GUI_PANEL::SetSize(int w, int h) {
+    if (!TakesGuiSize("PANEL", *this, w, h)) return;
     width = float(w);
     height = float(h);
+    if (!created) {
+        // As read from XML, before the texture gave the panel its own size.
+        pendingWidth = w;
+        pendingHeight = h;
+        return;
+    }
     if (quad != nullptr) {
         quad->SetQuadSize(width, height);
         quad->SetHotSpot(0.0f, 0.0f, HS_MID);
@@ -103,6 +110,7 @@ void KC_GUI_PANEL::LoadResources() {
         width = quad->QuadWidth();
         height = quad->QuadHeight();
         zone = new KSHitZone{HZ_RECTANGLE, width, height, transform};
+        if (pendingWidth >= 1) SetSize(pendingWidth, pendingHeight);
     }
     ApplyAlpha(alpha);
 }

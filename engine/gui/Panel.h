@@ -45,8 +45,9 @@ public:
 
     // The quad on its world transform.
     void Draw() override;
-    // The quad and zone become w x h, still centred. Before the first load the size
-    // is replaced by the texture's there.
+    // The quad and zone become w x h, still centred; a size given before the first
+    // load is applied there, over the texture's. A side below 1 is refused (a line on
+    // standard error).
     void SetSize(int w, int h) override;
     // First call: the quad from the whole texture, centred, and a zone of its size.
     // Later calls only swap the texture in.
@@ -61,6 +62,8 @@ public:
     float height = 0.0f;
     KC_QUAD* quad = nullptr;  // owned; on the widget's transform
     bool created = false;
+    int pendingWidth = -1;  // a size given before the quad existed
+    int pendingHeight = -1;
 };
 
 }  // namespace KAV

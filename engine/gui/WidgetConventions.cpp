@@ -1,5 +1,7 @@
 #include "engine/gui/WidgetConventions.h"
 
+#include <cstdio>
+
 #include "engine/gui/GuiObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Render.h"
@@ -69,6 +71,13 @@ bool LeftButtonReleased() {
 void CallWidgetCallback(const KSCallback* record, KC_GUI_OBJECT* widget) {
     if (record == nullptr || record->function == nullptr) return;
     KSCallback::Call(record, widget);
+}
+
+bool TakesGuiSize(const char* kindName, const KC_GUI_OBJECT& widget, int width, int height) {
+    if (width >= 1 && height >= 1) return true;
+    std::fprintf(stderr, "GUI: %s %d cannot take the size %d x %d; it keeps its own\n", kindName, widget.Id(),
+                 width, height);
+    return false;
 }
 
 }  // namespace KAV

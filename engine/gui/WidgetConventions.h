@@ -41,4 +41,8 @@ bool LeftButtonReleased();
 // The record's function with the widget as its argument, when both exist.
 void CallWidgetCallback(const KSCallback* record, KC_GUI_OBJECT* widget);
 
+// True for a size a panel can take (both sides at least 1 pixel); otherwise one line on
+// standard error naming the widget ("PANEL 5") and false: the widget keeps its size.
+bool TakesGuiSize(const char* kindName, const KC_GUI_OBJECT& widget, int width, int height);
+
 }  // namespace KAV

@@ -3,8 +3,12 @@
 #include "engine/gui/ListBox.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
 
 #include "engine/gui/GuiFont.h"
+#include "engine/gui/GuiReader.h"
 #include "engine/gui/Panel.h"
 #include "support/Colors.h"
 #include "support/GuiFixture.h"
@@ -133,6 +137,42 @@ TEST_F(ListBoxTest, UpAndDownMoveTheSelectionOnlyOverTheList) {
     EXPECT_TRUE(TextAt(1));
     EXPECT_TRUE(HighlightAt(1));
     EndFrame();
+}
+
+// "SIZE" in GUI XML comes before the panel exists: it is applied at the first load.
+TEST_F(ListBoxTest, ASizeReadFromXmlIsAppliedWhenThePanelExists) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        "<LISTBOX ID='1' LIST_TEXTURE='selection.png' PANEL_TEXTURE='panel.png' SLIDER12_TEXTURE='s.png'"
+        " FONT='font.xml' FONT_TEXTURE='font.png'><SIZE>200 60</SIZE><POSITION>300 100</POSITION>"
+        "<ITEMS><I>a</I><I>b</I><I>c</I></ITEMS></LISTBOX>"));
+    auto* list = dynamic_cast<KC_GUI_LISTBOX*>(Add(CreateGuiObject(document.first_child())));
+    ASSERT_NE(list, nullptr);
+    layers().LoadResources();
+    EXPECT_EQ(list->rowHeight, 20);  // 60 / 3 rows
+    // The panel is [200, 400) x [70, 130); the highlight is a line high on the row's centre.
+    DrawFrame(kBlack);
+    EXPECT_TRUE(ColorNear(Pixel(380, 80), kSelectionBlue, 8));
+    EXPECT_TRUE(ColorNear(Pixel(380, 100), kBlack, 8));
+    EndFrame();
+    // Rows of 20: y 111 is the third.
+    MoveTo(300, 111);
+    PressButton();
+    EXPECT_EQ(list->selected, 2);
+    DrawFrame(kBlack);
+    EXPECT_TRUE(ColorNear(Pixel(380, 120), kSelectionBlue, 8));
+    EXPECT_TRUE(ColorNear(Pixel(380, 80), kBlack, 8));
+    EndFrame();
+    MoveTo(300, 135);  // below the 60-pixel list: not over it
+    PressButton();
+    EXPECT_EQ(list->selected, 2);
+
+    testing::internal::CaptureStderr();
+    list->SetSize(0, -7);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("LISTBOX 1"), std::string::npos) << report;
+    EXPECT_EQ(list->rowHeight, 20);
+    layers().ReleaseResources();
 }
 
 TEST_F(ListBoxTest, LinesAreSelectedByTextAndLimitedByTheMaximum) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "engine/gui/HitZone.h"
 #include "engine/gui/Panel9.h"
 #include "engine/render/Quad.h"
@@ -46,9 +50,43 @@ protected:
     }
 };
 
+TEST_F(PanelTest, ASizeGivenBeforeLoadingIsKeptForTheQuad) {
+    KC_GUI_PANEL* panel = MakePanel();
+    panel->SetSize(40, 20);  // as GUI XML does, before the texture is there
+    layers().LoadResources();
+    EXPECT_EQ(panel->width, 40.0f);
+    EXPECT_EQ(panel->height, 20.0f);
+    DrawFrame(kClear);
+    EXPECT_TRUE(ColorNear(Pixel(281, 191), kPanelGreen, 8));
+    EXPECT_TRUE(ColorNear(Pixel(318, 208), kPanelGreen, 8));
+    EXPECT_TRUE(ColorNear(Pixel(278, 200), kClear, 8));
+    EXPECT_TRUE(ColorNear(Pixel(300, 212), kClear, 8));
+    EndFrame();
+    EXPECT_TRUE(panel->zone->Contains(319, 200));
+    EXPECT_FALSE(panel->zone->Contains(321, 200));
+
+    // A size it cannot take is refused with a line naming it.
+    for (auto [w, h] : {std::pair{0, 20}, {40, -3}}) {
+        testing::internal::CaptureStderr();
+        panel->SetSize(w, h);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("PANEL 1"), std::string::npos) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+        EXPECT_EQ(panel->width, 40.0f);
+        EXPECT_EQ(panel->zone->b, 20.0f);
+    }
+    auto* fresh = MakePanel(2);
+    testing::internal::CaptureStderr();
+    fresh->SetSize(0, 0);  // before loading too: it keeps the texture's
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("PANEL 2"), std::string::npos);
+    fresh->LoadTree();
+    EXPECT_EQ(fresh->width, 100.0f);
+    EXPECT_EQ(fresh->height, 60.0f);
+    layers().ReleaseResources();
+}
+
 TEST_F(PanelTest, TakesItsTexturesSizeCentredOnItsPosition) {
     KC_GUI_PANEL* panel = MakePanel();
-    panel->SetSize(10, 10);  // replaced by the texture's size at the first load
     layers().LoadResources();
     EXPECT_EQ(panel->width, 100.0f);
     EXPECT_EQ(panel->height, 60.0f);
