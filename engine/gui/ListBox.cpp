@@ -72,6 +72,7 @@ void KC_GUI_LISTBOX::AddLine(const std::string& utf8) {
 void KC_GUI_LISTBOX::Clear() {
     lines.clear();
     selected = -1;
+    firstLine = 0;
 }
 
 const std::wstring* KC_GUI_LISTBOX::GetSelectedText() const {
@@ -84,11 +85,29 @@ std::wstring KC_GUI_LISTBOX::GetFirstText() const { return lines.empty() ? std::
 void KC_GUI_LISTBOX::SelectByText(const std::wstring& text) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i] == text) selected = int(i);
+    KeepSelectionInSight();
+}
+
+int KC_GUI_LISTBOX::DrawnRows() const {
+    const int left = int(lines.size()) - firstLine;
+    return std::max(0, std::min(left, std::max(1, visibleRows)));
+}
+
+void KC_GUI_LISTBOX::KeepSelectionInSight() {
+    const int count = int(lines.size());
+    const int rows = std::max(1, visibleRows);
+    if (selected >= 0 && selected < count) {
+        if (selected < firstLine) firstLine = selected;
+        else if (selected - firstLine >= rows) firstLine = selected - rows + 1;
+    }
+    // No scrolling past the point where the last line sits on the last row.
+    firstLine = std::clamp(firstLine, 0, std::max(0, count - rows));
 }
 
 void KC_GUI_LISTBOX::SetVisibleRows(int n) {
     visibleRows = std::max(1, n);
     rowHeight = std::max(1, Pixels(std::trunc(double(PanelHeight()) / double(visibleRows))));
+    KeepSelectionInSight();
 }
 
 void KC_GUI_LISTBOX::SetTextColour(uint32_t argb) {
@@ -100,6 +119,7 @@ void KC_GUI_LISTBOX::SetTextColour(uint32_t argb) {
 void KC_GUI_LISTBOX::SetRows(const std::string& name, int drawCount) {
     rowTextureName = name;
     visibleRows = drawCount == 0 ? kAllRows : std::max(1, drawCount);
+    KeepSelectionInSight();
 }
 
 // ----------------------------------------------------------------------------
@@ -116,9 +136,10 @@ KSGuiPair* KC_GUI_LISTBOX::OnMouseDown() {
     if (!(focused && zone != nullptr && LeftButtonWentDown() && zone->Contains(mouseX, mouseY))) return nullptr;
     const KS_TRANSFORM3 world = GetWorldTransform(*transform);
     const float row = std::trunc((mouseY - world.posY + PanelHeight() * 0.5f) / float(std::max(1, rowHeight)));
-    const int count = int(lines.size());
-    // Below the lines (or above them): the last line; no lines: nothing.
-    selected = row >= 0.0f && row < float(count) ? int(row) : count - 1;
+    const int drawn = DrawnRows();
+    // The line drawn on that row; below the drawn lines (or above them) the last one
+    // drawn; no lines: nothing.
+    selected = row >= 0.0f && row < float(drawn) ? firstLine + int(row) : (drawn > 0 ? firstLine + drawn - 1 : -1);
     pair.event = GE_PRESS;
     return &pair;
 }
@@ -135,6 +156,7 @@ KSGuiPair* KC_GUI_LISTBOX::OnMouseUp() {
         selected = selected >= count - 1 ? count - 1 : selected + 1;
     else if (gInput->keys[kKeyUpArrow] == kKeyReleased)
         selected = selected <= 0 ? 0 : selected - 1;
+    KeepSelectionInSight();
     return nullptr;
 }
 
@@ -143,6 +165,8 @@ KSGuiPair* KC_GUI_LISTBOX::OnMouseUp() {
 
 void KC_GUI_LISTBOX::Draw() {
     if (!created) return;
+    // The owner may have written the selection directly.
+    KeepSelectionInSight();
     panel->Draw();
     const KS_TRANSFORM3 p = GetWorldTransform(*panel->transform);
     const float w = PanelWidth(), h = PanelHeight();
@@ -151,8 +175,9 @@ void KC_GUI_LISTBOX::Draw() {
         baseX = p.posX - (w * 0.5f - w / float(textInsetDivisor));
         baseY = p.posY - (h * 0.5f - float(rowHeight / 2) + float(font->lineHeight / 2));
     }
-    const size_t n = std::min(lines.size(), size_t(std::max(0, visibleRows)));
+    const size_t n = size_t(DrawnRows());
     for (size_t i = 0; i < n; ++i) {
+        const size_t line = size_t(firstLine) + i;
         const double rowTop = double(i) * double(rowHeight);
         const float d = float(rowTop) - h * 0.5f + float(rowHeight / 2);
         if (rowQuad != nullptr) {
@@ -160,7 +185,7 @@ void KC_GUI_LISTBOX::Draw() {
             rowQuad->transform->posY = d;
             DrawGuiQuad(rowQuad);
         }
-        const bool isSelected = int(i) == selected;
+        const bool isSelected = int(line) == selected;
         if (isSelected) {
             selectionQuad->transform->posX = 0.0f;
             selectionQuad->transform->posY = d;
@@ -170,7 +195,7 @@ void KC_GUI_LISTBOX::Draw() {
         font->quad->SetColor(Faded(isSelected ? selectedTextColour : textColour));
         // The line is the text itself, never a format: a per-cent sign prints as one.
         font->DrawText(Pixels(double(leftMargin) + std::trunc(double(baseX))),
-                       Pixels(std::trunc(rowTop + double(baseY)) + double(upperMargin)), lines[i].c_str());
+                       Pixels(std::trunc(rowTop + double(baseY)) + double(upperMargin)), lines[line].c_str());
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A list of wide-text lines on a panel background, one line per row, with a highlight
 // under the selected row. A left press on a row selects it; Up and Down move the
-// selection while the pointer is over the list. The rows always start at line 0.
+// selection while the pointer is over the list. With more lines than rows the list
+// scrolls so that the selected line is always on a row.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,11 +30,11 @@ public:
     // The panel, then up to the visible rows: row picture, highlight, the line as
     // plain text. Created lists only.
     void Draw() override;
-    // Up or Down released while the pointer is over the list moves the selection.
-    // Always null.
+    // Up or Down released while the pointer is over the list moves the selection (and
+    // scrolls to it). Always null.
     KSGuiPair* OnMouseUp() override;
-    // A left press over the list selects the row under it (the last line below the
-    // lines): press (7).
+    // A left press over the list selects the line drawn on the row under it (the last
+    // line drawn below them): press (7).
     KSGuiPair* OnMouseDown() override;
     // Only notes whether the pointer is over the list (the focused flag); null.
     KSGuiPair* OnMouseMove() override;
@@ -55,7 +56,8 @@ public:
     const std::wstring* GetSelectedText() const;
     // The first line, or an empty text.
     std::wstring GetFirstText() const;
-    // The last line equal to the text becomes the selection; no equal line: no change.
+    // The last line equal to the text becomes the selection (scrolled to); no equal
+    // line: no change.
     void SelectByText(const std::wstring& text);
     // At least 1; the row height becomes the panel height divided by it.
     void SetVisibleRows(int n);
@@ -88,10 +90,15 @@ public:
     std::vector<std::wstring> lines;
     int leftMargin = 0;
     int upperMargin = 0;
+    int firstLine = 0;  // the line on the top row
     int pendingWidth = -1;  // a size given before the first load
     int pendingHeight = -1;
 
 private:
+    // The rows that show a line, from the first line on.
+    int DrawnRows() const;
+    // Scrolls the least that puts the selected line on a row, never past the end.
+    void KeepSelectionInSight();
     float PanelHeight() const;
     float PanelWidth() const;
     uint32_t Faded(uint32_t argb) const;

@@ -99,7 +99,7 @@ TEST_F(ListBoxTest, UpAndDownMoveTheSelectionOnlyOverTheList) {
     EXPECT_EQ(*list->GetSelectedText(), L"d");
     DrawFrame(kBlack);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_FALSE(HighlightAt(row)) << row;
+        EXPECT_EQ(HighlightAt(row), row == 2) << row << ": the list scrolled to the selection";
         EXPECT_TRUE(TextAt(row)) << row;
     }
     EXPECT_FALSE(TextAt(3)) << "only three rows are drawn";
@@ -173,6 +173,68 @@ TEST_F(ListBoxTest, ASizeReadFromXmlIsAppliedWhenThePanelExists) {
     EXPECT_NE(report.find("LISTBOX 1"), std::string::npos) << report;
     EXPECT_EQ(list->rowHeight, 20);
     layers().ReleaseResources();
+}
+
+// Five lines on three rows, line i being i + 1 letters long so that the frame tells
+// which line a row shows: the selection moved by keys, by a call or directly is always
+// on a row, highlighted, and a press picks the line the row shows.
+TEST_F(ListBoxTest, TheSelectionStaysInSightAndItsRowIsClickable) {
+    KC_GUI_LISTBOX* list = MakeList({"a", "aa", "aaa", "aaaa", "aaaaa"});
+    layers().LoadResources();
+    // The lines the three rows show, and the row highlighted (-1 none).
+    auto shown = [&] {
+        std::vector<int> rows;
+        DrawFrame(kBlack);
+        for (int row = 0; row < 3; ++row) {
+            int letters = 0;
+            while (letters < 6 && TextAt(row, letters)) ++letters;
+            rows.push_back(letters - 1);
+        }
+        int highlight = -1;
+        for (int row = 0; row < 3; ++row)
+            if (HighlightAt(row)) highlight = row;
+        rows.push_back(highlight);
+        EndFrame();
+        return rows;
+    };
+    auto down = [&](int times, SDL_Scancode key = SDL_SCANCODE_DOWN) {
+        for (int i = 0; i < times; ++i) ReleaseKey(key);
+    };
+    auto press = [&](int row) {
+        MoveTo(300, 70 + 30 * row);
+        PressButton();
+        ReleaseButton();
+    };
+    MoveTo(300, 100);
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 0}));
+    down(2);
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 2})) << "on the last row: no scrolling yet";
+    down(1);
+    EXPECT_EQ(list->selected, 3);
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 2}));
+    down(5);
+    EXPECT_EQ(list->selected, 4);
+    EXPECT_EQ(shown(), (std::vector<int>{2, 3, 4, 2}));
+    press(0);
+    EXPECT_EQ(list->selected, 2) << "the top row shows line 2";
+    EXPECT_EQ(shown(), (std::vector<int>{2, 3, 4, 0}));
+    down(1, SDL_SCANCODE_UP);
+    EXPECT_EQ(list->selected, 1);
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 0})) << "scrolled up by one";
+    down(3, SDL_SCANCODE_UP);
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 0}));
+
+    list->SelectByText(L"aaaa");
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 2}));
+    press(1);
+    EXPECT_EQ(list->selected, 2);
+    EXPECT_EQ(*list->GetSelectedText(), L"aaa");
+    list->selected = 4;  // written by the owner
+    EXPECT_EQ(shown(), (std::vector<int>{2, 3, 4, 2}));
+    press(2);
+    EXPECT_EQ(*list->GetSelectedText(), L"aaaaa");
+    list->selected = 0;
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 0}));
 }
 
 TEST_F(ListBoxTest, LinesAreSelectedByTextAndLimitedByTheMaximum) {
