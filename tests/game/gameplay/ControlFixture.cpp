@@ -150,12 +150,12 @@ void ControlTest::SaveFrame(const std::string& name) {
 }
 
 int ControlTest::OnDown(intptr_t code) {
-    if (current_ != nullptr && current_->set != nullptr) current_->set->MouseDownAll(int(code));
+    if (current_ != nullptr && current_->set != nullptr) current_->downAnswer = current_->set->MouseDownAll(int(code));
     return 1;
 }
 
 int ControlTest::OnUp(intptr_t code) {
-    if (current_ != nullptr && current_->set != nullptr) current_->set->ButtonUpAll(int(code));
+    if (current_ != nullptr && current_->set != nullptr) current_->upAnswer = current_->set->ButtonUpAll(int(code));
     return 1;
 }
 

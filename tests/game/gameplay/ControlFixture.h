@@ -81,6 +81,9 @@ protected:
     std::vector<float> hintsUsedAt;  // seconds since Build at each use of a hint
     float elapsed = 0.0f;
     int hintCountAfterUse = -1;  // the action sets this count, as the scene does; -1 none
+    // The set's answers to the last press and release the delegates passed on.
+    int downAnswer = 0;
+    int upAnswer = 0;
 
 private:
     static int OnDown(intptr_t code);
