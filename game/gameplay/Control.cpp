@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/objects/MessageIds.h"
 #include "engine/render/Sprite.h"
@@ -102,7 +103,9 @@ namespace {
 
 bool ReadFinite(const std::string& text, float& out) {
     float value = 0.0f;
-    if (!gcWholeNumbers::ReadFloat(text, value) || !std::isfinite(value)) return false;
+    // The reader clamps an overflow to the largest float: that is no reading either.
+    if (!gcWholeNumbers::ReadFloat(text, value) || !(std::fabs(value) < std::numeric_limits<float>::max()))
+        return false;
     out = value;
     return true;
 }
