@@ -16,7 +16,6 @@
 #include "engine/runtime/TextConvert.h"
 #include "engine/runtime/TransformMath.h"
 #include "engine/windows/WindowManager.h"
-#include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
 #include "game/gameplay/Ambient.h"
 #include "game/gameplay/BoardLayout.h"
@@ -27,6 +26,7 @@
 #include "game/gameplay/ControlResetSelection.h"
 #include "game/gameplay/ControlSet.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/screens/GameWindowFactory.h"
 #include "support/RenderFixture.h"
 #include "tools/levelgen/BoardFit.h"
 
@@ -37,6 +37,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -224,14 +225,16 @@ TEST_F(ContentControls, AllFiveLoadWithTheirPicturesAndTextsAndStandClearBesideE
   set.ReleaseResourcesAll();
 }
 
-// The note the reset button shows: a simple window of that name with its picture and a
-// text every language has.
+// The note the reset button shows: a simple window of the window list, made as the game
+// makes it, with its picture and a text every language has.
 TEST_F(ContentControls, FeedbackWindowLoads) {
-  KAV::KCWindowRegistry::Register("G_WINDOW_SIMPLE", []() -> KAV::KCWindow* { return new KAV::KCWindow_Simple(); });
+  RegisterGameWindows();
   KAV::KCWindowManager windows(tables["en"].get());
-  KAV::KCWindow* window = windows.CreateWindowFromFile("data/share/main/windows GP_FeedBack_Reset.xml");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->name, gcControl_ButtonResetSelection::kFeedbackWindow);
+  windows.SetFallbackFactory(&CreateGameWindow);
+  ASSERT_TRUE(windows.LoadList("data/share/main/other scenes.xml"));
+  KAV::KCWindow* window = windows.FindWindow(gcControl_ButtonResetSelection::kFeedbackWindow);
+  ASSERT_NE(window, nullptr) << "not in the window list";
+  EXPECT_EQ(typeid(*window), typeid(KAV::KCWindow_Simple));
   std::vector<KAV::KC_GUI_WLABEL*> labels;
   for (KAV::KC_GUI_OBJECT* widget : window->gui->root->children)
     if (auto* label = dynamic_cast<KAV::KC_GUI_WLABEL*>(widget)) labels.push_back(label);
