@@ -166,7 +166,10 @@ TEST_P(BotListTies, ResortKeepsEqualPrioritiesInPlace) {
     for (int i = 0; i < count; ++i) {
         // Ascending runs of three priority levels, so the pass must re-sort.
         float prio = float(i % 3);
-        std::string tag = "b" + std::to_string(i);
+        // Appended, not "b" + string: GCC 12 at -O3 warns (-Wrestrict) inside that
+        // operator's inlined insert, a false alarm of the compiler.
+        std::string tag = "b";
+        tag += std::to_string(i);
         AddBot(tag, prio);
         order.emplace_back(prio, tag);
     }
