@@ -1,4 +1,4 @@
-#include "WaveOutput.h"
+#include "support/WaveOutput.h"
 
 #include <unistd.h>
 
@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 
-namespace gameplay_test {
+namespace KAV::test {
 
 namespace {
 
 const std::string& WaveDir() {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kavro-gameplay-sound-" + std::to_string(getpid()));
+        auto d = std::filesystem::temp_directory_path() / ("kavro-wave-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         return d.string();
     }();
@@ -57,4 +57,4 @@ std::vector<int> ReadWaveLeft() {
     return samples;
 }
 
-}  // namespace gameplay_test
+}  // namespace KAV::test
