@@ -4,6 +4,7 @@
 // It listens to the in-app store, the ad manager, the player manager and the bus.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/render/Cursor.h"
 #include "engine/windows/Window.h"
 #include "game/app/GamePlayer.h"
+#include "game/gameplay/Gameplay.h"
 
 namespace KAV {
 class G_ANIMATION;
@@ -69,6 +71,18 @@ public:
     // The words after "windows": "open" or "close" and a window name.
     void RouteWindowCommand(const std::vector<std::string>& words);
 
+    // The level of that name selected in the pack manager and started in the scene by
+    // its path; false when it does not start.
+    bool StartLevel(const std::string& levelName);
+    // The developer's start option "-level NAME": that level started right after loading
+    // instead of the first screen. False without the option or when it does not start.
+    bool StartCommandLineLevel();
+    // On focus loss: a running, unpaused level whose picture is unfinished pauses under
+    // the pause menu.
+    void PauseLevelOnFocusLoss();
+    // The gameplay services record from the context, the settings and the game.
+    void FillGameplayServices();
+
     // A copy of the template player with that name, or null when the name is taken.
     gcPlayer* CreatePlayer(const std::wstring& name);
     void TakeLife();
@@ -112,6 +126,8 @@ public:
     static void BroadcastPlayerProperty(void* user, const std::string& key, const KAV::KCProperty& property);
 
     gcContext& context;
+    // The level scene; made once the services record it reads is filled.
+    std::unique_ptr<gcGameplay> gameplay;
 
     // Cursor.
     bool drawGameCursor = true;
