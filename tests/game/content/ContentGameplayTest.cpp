@@ -16,6 +16,8 @@
 #include "game/gameplay/BoardLayout.h"
 #include "game/gameplay/BonusEffect.h"
 #include "game/gameplay/CluePanel.h"
+#include "game/gameplay/Gameplay.h"
+#include "game/app/GamePlayer.h"
 #include "game/gameplay/Process.h"
 #include "game/gameplay/GameplayServices.h"
 #include "support/RenderFixture.h"
@@ -403,3 +405,43 @@ TEST_F(ContentGameplay, ClueNumbersInkCentresOnItsLineAtTheSmallestAndLargestCel
 }
 
 } // namespace
+
+TEST_F(ContentGameplay, EveryLevelStartsInTheLevelSceneWithTheTemplatePlayerAndCloses) {
+  pugi::xml_document* templateXml = files.Xml("data/share/main/other player.xml");
+  ASSERT_NE(templateXml, nullptr);
+  gcPlayer player;
+  player.LoadXml(templateXml->document_element());
+  KAV::KCMessageBus bus;
+  GameplayServices().bus = &bus;
+  GameplayServices().currentPlayer = [&player] { return &player; };
+  {
+    gcGameplay scene;
+    ASSERT_TRUE(scene.LoadSettings());
+    EXPECT_EQ(scene.settings.sunimeOne, 1);
+    EXPECT_EQ(scene.settings.sunimeBonus, 10);
+    EXPECT_EQ(scene.settings.maxHints, 3u);
+    const std::vector<std::string> levels = ShippedLevels();
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& level : levels) {
+      SCOPED_TRACE(level);
+      ASSERT_TRUE(scene.StartLevel(level));
+      EXPECT_TRUE(scene.IsRunning());
+      EXPECT_EQ(scene.LevelName(), level);
+      const gcBoardLayout& layout = scene.layout;
+      EXPECT_EQ(scene.process.List(gcProcess::ALL).size(), size_t(layout.columns) * size_t(layout.rows));
+      EXPECT_EQ(scene.runningSettings.maxErrors, player.GetItemCount("error"));
+      EXPECT_EQ(scene.ambient.errorPanel.limit, player.GetItemCount("error"));
+      EXPECT_EQ(scene.Result().hints, player.GetItemCount("hint_start"));
+      // The board and the strips beside and above it inside the screen.
+      EXPECT_GE(layout.left - float(scene.ambient.leftEar.size), 0.0f);
+      EXPECT_GE(layout.top - float(scene.ambient.topEar.size), 0.0f);
+      EXPECT_LE(layout.left + float(layout.width), float(levelgen::kScreenWidth));
+      EXPECT_LE(layout.top + float(layout.height), float(levelgen::kScreenHeight));
+      EXPECT_TRUE(scene.CloseLevel());
+      EXPECT_FALSE(scene.IsRunning());
+      EXPECT_TRUE(scene.process.List(gcProcess::ALL).empty());
+    }
+  }
+  GameplayServices().bus = nullptr;
+  GameplayServices().currentPlayer = nullptr;
+}
