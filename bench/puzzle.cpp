@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/DigitFont.h"
 #include "bench/HiddenRender.h"
 #include "bench/RunReporter.h"
 #include "engine/objects/MessageBus.h"
@@ -46,14 +47,6 @@ struct Scene {
 };
 
 Scene* gScene = nullptr;
-
-std::string DigitFontXml() {
-    std::string xml = "<font><info face='digits'/><common lineHeight='8' base='8' scaleW='64' scaleH='8'/><chars>";
-    for (int d = 0; d < 10; ++d)
-        xml += "<char id='" + std::to_string('0' + d) + "' x='" + std::to_string(d * 6) +
-               "' y='0' width='5' height='8' xoffset='0' yoffset='0' xadvance='6'/>";
-    return xml + "</chars></font>";
-}
 
 // The puzzle of an n x n board of painted cells, sized to fit the screen.
 struct Board {
@@ -188,12 +181,7 @@ bool PrepareResources(Scene& scene) {
                                              << panel << "</numbersUp></numbers>";
     gRepository = new KCRepository();
     if (gRepository->LoadMain() != 1) return false;
-    std::vector<uint8_t> white(64 * 8 * 4, 0xFF);
-    KSTextureRecord* atlas = scene.render->CreateTextureFromPixels(64, 8, white.data());
-    if (!scene.fontDocument.load_string(DigitFontXml().c_str())) return false;
-    auto font = std::make_unique<KCFont>();
-    if (!font->Load(scene.fontDocument, atlas, KCFontList::kFontCapacity)) return false;
-    scene.fonts.fonts["digits"] = std::move(font);
+    if (!bench::AddDigitFont(*scene.render, scene.fontDocument, scene.fonts)) return false;
     gcGameplayServices& services = GameplayServices();
     services.bus = &scene.bus;
     services.fonts = &scene.fonts;

@@ -22,6 +22,7 @@ targets=(
   "ogg      20 32768"
   "players  20 16384"
   "level    20 16384"
+  "commands 15 1024"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -87,6 +88,10 @@ seed_players() {
 }
 
 # Level files: small boards with and without blocks, and one short of cells.
+seed_commands() {
+  cp "$root"/tests/fuzz/seeds/commands/*.txt "$1/"
+}
+
 seed_level() {
   cp "$root"/tests/fuzz/seeds/level/*.xml "$1/"
 }
