@@ -6,7 +6,6 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Delegates.h"
 #include "game/app/Config.h"
-#include "game/gameplay/GameplayServices.h"
 
 using namespace KAV;
 
@@ -41,7 +40,6 @@ int GameMain(intptr_t) {
     }
     gRender->clearColor = 0xFF444444;
     gAppWindow->SetIcon(KCFileSystem::Get()->resourcesPath + "data/share/image/gui/icon.png");
-    gcGameplayServicesScope services(gcGameplayServices{&gcConfig::Instance().GetContext()->bus});
     RunMainLoop();
     return kResultNormalEnd;
 }
