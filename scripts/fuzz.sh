@@ -23,6 +23,7 @@ targets=(
   "players  20 16384"
   "level    20 16384"
   "commands 15 1024"
+  "controls 15 8192"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -94,6 +95,15 @@ seed_commands() {
 
 seed_level() {
   cp "$root"/tests/fuzz/seeds/level/*.xml "$1/"
+}
+
+# The in-level controls' shipped documents, each behind the byte that picks its place.
+seed_controls() {
+  local i=0 part
+  for part in check_mode hint_button pause_button store_button reset_selection; do
+    { printf '%d' "$i"; cat "$root/assets/Resources/data/share/main/gameplay/$part.xml"; } > "$1/$part.xml"
+    i=$((i + 1))
+  done
 }
 
 # PNGs of a few sizes, with and without transparency, one cut short; a small BMP.

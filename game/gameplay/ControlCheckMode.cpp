@@ -32,8 +32,8 @@ int gcControl_CheckMode::Update() {
 
 int gcControl_CheckMode::MouseDown(int) {
     if (blocked) return 0;
-    const KAV::KSGuiPair* hit = layers->root->DispatchMouseDown();
-    layers->lastHit = const_cast<KAV::KSGuiPair*>(hit);
+    KAV::KSGuiPair* hit = layers->root->DispatchMouseDown();
+    layers->lastHit = hit;
     if (hit == nullptr || hit->id != 0) return 0;
     SendEvent(0);
     return kHandled;

@@ -18,6 +18,7 @@ public:
     // The event the delegates hear on a reset.
     static constexpr int kResetEvent = 4;
 
+    // The window manager, when given, outlives the button.
     explicit gcControl_ButtonResetSelection(KAV::KCWindowManager* windows = nullptr);
     ~gcControl_ButtonResetSelection() override;
 

@@ -1,15 +1,10 @@
 // A press on the hint button heard through OpenAL Soft's wave-file output, and what the
 // button does frame by frame at a fixed frame delta until the hint is used.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "ControlFixture.h"
 #include "WaveOutput.h"
@@ -23,24 +18,15 @@ namespace {
 
 using namespace controls;
 
-// Seconds of 16-bit stereo output louder than a quiet threshold, in 10 ms windows; -1
-// without a wave file.
+// Seconds of output louder than a quiet threshold, in 10 ms windows; -1 without a wave file.
 double LoudSeconds() {
-    std::ifstream in(WavePath(), std::ios::binary);
-    std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), {});
-    if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0) return -1.0;
-    size_t pos = 12;
-    while (pos + 8 <= f.size() && std::memcmp(&f[pos], "data", 4) != 0) {
-        const uint32_t size = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | uint32_t(f[pos + 7]) << 24;
-        pos += 8 + size + (size & 1);
-    }
-    pos += 8;
-    const size_t window = 441 * 2 * 2;
+    const std::vector<int> left = ReadWaveLeft();
+    if (left.empty()) return -1.0;
+    constexpr size_t kWindow = 441;
     double loud = 0.0;
-    for (size_t start = pos; start + 2 <= f.size(); start += window) {
+    for (size_t start = 0; start < left.size(); start += kWindow) {
         int peak = 0;
-        for (size_t i = start; i + 2 <= f.size() && i < start + window; i += 2)
-            peak = std::max(peak, std::abs(int(int16_t(f[i] | f[i + 1] << 8))));
+        for (size_t i = start; i < left.size() && i < start + kWindow; ++i) peak = std::max(peak, std::abs(left[i]));
         if (peak > 300) loud += 0.01;
     }
     return loud;
