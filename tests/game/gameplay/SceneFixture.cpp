@@ -7,6 +7,7 @@
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Input.h"
 #include "support/FontXml.h"
+#include "support/LevelSceneFiles.h"
 #include "support/RenderFixture.h"
 
 namespace gameplay_test {
@@ -20,97 +21,13 @@ constexpr int kLabelX = 100;
 constexpr int kLabelY = 700;
 constexpr int kDigitGap = 2;
 
-const char* kNumbersXml =
-    "<numbers>"
-    "<numbersLeft font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='10 0'>"
-    "<FILE>cross.png</FILE><ANIMATION grid='1 1' frames='1' fps='10'/></numbersLeft>"
-    "<numbersUp font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='0 10'>"
-    "<FILE>cross.png</FILE><ANIMATION grid='1 1' frames='1' fps='10'/></numbersUp>"
-    "</numbers>";
-
-const char* kAmbientXml =
-    "<ambient>"
-    "<border ul='c.png' up='c.png' ur='c.png' lt='c.png' rt='c.png' dl='c.png' dn='c.png' dr='c.png'/>"
-    "<left_ear size='20'><background TEXTURE='strip.png'/><stick TEXTURE='stick.png'/>"
-    "<stickBlock TEXTURE='stick.png'/></left_ear>"
-    "<up_ear size='20'><background TEXTURE='strip.png'/><stick TEXTURE='stick.png'/>"
-    "<stickBlock TEXTURE='stick.png'/></up_ear>"
-    "<highlight vertical='bar.png' horisontal='bar.png' shift='1 1'/>"
-    "<error_panel pos='20 100' grid='3 2' interval='4 6' ping='0.1'>"
-    "<sprite TEXTURE='mark.png'><HOT_SPOT>HS_UL</HOT_SPOT><ANIMATION/></sprite>"
-    "<sprite_lock TEXTURE='lock.png'><HOT_SPOT>HS_UL</HOT_SPOT><ANIMATION/></sprite_lock>"
-    "</error_panel>"
-    "<sunime fntName='digits' fntColor='FF00FFFF' fntHotSpot='HS_MID' pos='100 700'/>"
-    "</ambient>";
-
-const char* kSettingsXml = "<settings sunime_one='1' sunime_bonus='10' max_hints='4'/>";
-
-void WritePack(KAV::test::ResourcesFolder& folder, const std::string& name,
-               const std::vector<std::vector<std::string>>& pictures) {
-    const int levels = int(pictures.size());
-    folder.Write(name + "/main/pack.xml",
-                 "<pack size='100 50'><property><param key='background' value='back.png'/></property></pack>");
-    std::string pages = "<pages cols='2' rows='2'>";
-    for (int i = 0; i < levels; ++i) pages += "<cell size='40 30'/>";
-    folder.Write(name + "/main/pages.xml", pages + "</pages>");
-    for (int i = 1; i <= levels; ++i)
-        folder.Write(name + "/0" + std::to_string(i) + ".xml", LevelXml(pictures[size_t(i - 1)]));
-}
-
 }  // namespace
-
-std::string LevelXml(const std::vector<std::string>& picture) {
-    const size_t rows = picture.size();
-    const size_t columns = rows > 0 ? picture[0].size() : 0;
-    std::string xml = "<level><settings elSize='30 30' grid='" + std::to_string(columns) + " " + std::to_string(rows) +
-                      "' block='0 0' shiftBlock='0 0' position='512 384' bonuses='0'>"
-                      "<block TEXTURE='block.png'/><selection_yes TEXTURE='yes.png'/>"
-                      "<selection_no TEXTURE='no.png'/></settings><gElements>";
-    for (const std::string& row : picture)
-        for (char mark : row) xml += mark == '#' ? "<e type='100'/>" : "<e type='101'/>";
-    return xml + "</gElements></level>";
-}
 
 void SceneTest::SetUp() {
     GuiFixture::SetUp();
     if (HasFatalFailure()) return;
     current_ = this;
-    for (const auto& [name, w, h, color] : std::vector<std::tuple<std::string, int, int, uint32_t>>{
-             {"cross.png", 4, 4, 0xFF0000FF},
-             {"c.png", 8, 8, 0xFF00FFFF},
-             {"strip.png", 8, 20, 0xFFFF00FF},
-             {"stick.png", 2, 10, 0xFFFFFF00},
-             {"bar.png", 4, 4, 0xFF008000},
-             {"mark.png", 10, 10, 0xFFFF0000},
-             {"lock.png", 10, 10, 0xFF0000FF},
-             {"block.png", 90, 90, 0xFF202020},
-             {"yes.png", 30, 30, 0xFF00FF00},
-             {"no.png", 30, 30, 0xFFFF0000},
-             {"back.png", 16, 16, 0xFF101040}}) {
-        ASSERT_TRUE(KAV::test::WritePng(folder_->Path() + name, w, h, [color](int, int) { return color; }));
-    }
-    WriteFile("numbers.xml", kNumbersXml);
-    WriteFile("ambient.xml", kAmbientXml);
-    WriteFile("settings.xml", kSettingsXml);
-    // The controls, above the board.
-    WriteStrip("track.png", 80, 30, {0xFF404040});
-    WriteStrip("knob.png", 30, 30, {0xFFFFFFFF});
-    WriteStrip("button.png", 40, 40, {0xFF00FFFF, 0xFF008080, 0xFF004040, 0xFF000080, 0xFF202020});
-    WriteStrip("counter.png", 20, 20, {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040, 0xFF505050});
-    WriteFile("check_mode.xml", "<check_mode><CHECKBOX_IOS ID='0' TX_PANEL='track.png' TX_BTN='knob.png'>"
-                                "<POSITION>100 100</POSITION></CHECKBOX_IOS></check_mode>");
-    WriteFile("hint_button.xml", "<hint speed='0.5'><hint TEXTURE='button.png'><POS>300 150</POS>"
-                                 "<ANIMATION grid='1 1' frames='1' fps='1'/></hint>"
-                                 "<button_sprite TEXTURE='counter.png' rows='2'><POS>300 200</POS></button_sprite></hint>");
-    WriteFile("pause_button.xml",
-              "<pause><BUTTON5 ID='1' TEXTURE='button.png'><POSITION>500 100</POSITION></BUTTON5></pause>");
-    WriteFile("store_button.xml",
-              "<store speed='0.5'><BUTTON5 ID='1' TEXTURE='button.png'><POSITION>300 200</POSITION></BUTTON5></store>");
-    WriteFile("reset_selection.xml", "<reset time='0'><sprite TEXTURE='button.png'><HOT_SPOT>HS_UL</HOT_SPOT>"
-                                     "<POS>700 100</POS><ANIMATION grid='1 1' frames='1' fps='1'/></sprite></reset>");
-    // Five cells in a row, the first three painted; twenty painted cells in a row.
-    WritePack(*folder_, "pack1", {{"###.."}, {std::string(20, '#')}});
-    WritePack(*folder_, "tutorial1", {{"###.."}});
+    KAV::test::WriteLevelSceneFiles(*folder_);
     LoadRepository();
     ASSERT_TRUE(packs.LoadAll(nullptr, "pack.xml"));
 
@@ -130,9 +47,7 @@ void SceneTest::SetUp() {
     player.items["hint_start"] = 2;
     record.bus = &bus;
     record.fonts = &fonts;
-    record.resources = {{"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}};
-    for (const char* control : {"check_mode", "hint_button", "pause_button", "store_button", "reset_selection"})
-        record.resources[control] = std::string(control) + ".xml";
+    record.resources = KAV::test::LevelSceneResourceNames();
     record.packs = &packs;
     record.currentPlayer = [this]() -> gcPlayer* { return havePlayer ? &player : nullptr; };
     scope = std::make_unique<gcGameplayServicesScope>(record);

@@ -22,10 +22,6 @@
 
 namespace gameplay_test {
 
-// One level file: '#' painted, '.' empty; 30-pixel cells without gaps, centred on
-// (512, 384).
-std::string LevelXml(const std::vector<std::string>& picture);
-
 class SceneTest : public KAV::test::GuiFixture {
 protected:
     static constexpr uint32_t kMoneyColor = 0xFF00FFFF;  // the money label's ink
