@@ -125,6 +125,8 @@ TEST_F(ContentControls, AllFiveLoadWithTheirPicturesAndTextsAndStandClearBesideE
     EXPECT_NE(quad->texture, KAV::GuiDefaultTexture()) << "the switch lacks a picture";
   }
   gcControl_ButtonHint& hint = *set.Hint();
+  ASSERT_NE(hint.background, nullptr) << "the hint button has no background";
+  EXPECT_TRUE(hint.background->HasRealTexture()) << hint.background->textureName;
   EXPECT_TRUE(hint.animation.HasRealTexture()) << hint.animation.textureName;
   EXPECT_TRUE(hint.counter.HasRealTexture()) << hint.counter.textureName;
   EXPECT_EQ(hint.rows, 2) << "the counter holds 0-9";
@@ -171,7 +173,8 @@ TEST_F(ContentControls, AllFiveLoadWithTheirPicturesAndTextsAndStandClearBesideE
                                 float(label->font.LineWidth(label->text)), float(label->font.lineHeight)));
   // The hint and the store share one place (one is shown at a time): they count as one.
   Box hintPlace = SpriteBox("hint", hint.animation);
-  for (const Box& part : {SpriteBox("counter", hint.counter), QuadBox("store", store.button->quad)}) {
+  for (const Box& part : {SpriteBox("counter", hint.counter), SpriteBox("hint disc", *hint.background),
+                          QuadBox("store", store.button->quad)}) {
     hintPlace.left = std::min(hintPlace.left, part.left);
     hintPlace.top = std::min(hintPlace.top, part.top);
     hintPlace.right = std::max(hintPlace.right, part.right);
