@@ -24,6 +24,8 @@ targets=(
   "level    20 16384"
   "commands 15 1024"
   "controls 15 8192"
+  "usersettings 15 8192"
+  "editions 15 16384"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -104,6 +106,19 @@ seed_controls() {
     { printf '%d' "$i"; cat "$root/assets/Resources/data/share/main/gameplay/$part.xml"; } > "$1/$part.xml"
     i=$((i + 1))
   done
+}
+
+# The user's settings as the game saves them, one without "fullscreen", one cut short.
+seed_usersettings() {
+  cp "$root/tests/game/app/fixtures/game_saved.xml" "$1/saved.xml"
+  printf '<game><param key="lang" value="ru"/></game>' > "$1/no_fullscreen.xml"
+  head -c 40 "$root/tests/game/app/fixtures/game_saved.xml" > "$1/cut_short.xml"
+}
+
+# The shipped editions, and a cascade whose match comes after defaults and before another.
+seed_editions() {
+  cp "$root/assets/Resources/data/share/main/other/editions.xml" "$1/shipped.xml"
+  printf '<e><a><param key="gameplay" value="data/share/main/other gameplay.xml"/></a><b><param key="type" value="desktop"/></b><c><param key="type" value="x"/></c></e>' > "$1/cascade.xml"
 }
 
 # PNGs of a few sizes, with and without transparency, one cut short; a small BMP.
