@@ -14,8 +14,19 @@ fi
 deadline() { echo $((SECONDS + $1)); }
 
 stop_game() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "${work:-}"
+}
+
+# stage_program FOLDER: a copy of the program in a temporary folder with FOLDER's content as
+# the Resources beside it (the program reads the Resources beside its own file); exe then
+# names the copy. For runs against fixture data; the stage goes when the script ends.
+stage_program() {
+  stage="$(mktemp -d)"
+  cp "$build/nonogram" "$stage/"
+  cp -r "$1" "$stage/Resources"
+  exe="$stage/nonogram"
+  trap 'stop_game; rm -rf "$stage"' EXIT
 }
 
 # Starts the game from the build folder, as the README's run command starts it, with the
@@ -25,7 +36,7 @@ stop_game() {
 start_game() {
   work="$(mktemp -d)"
   pid=""
-  trap stop_game EXIT
+  trap 'stop_game; rm -rf "${stage:-}"' EXIT
   export XDG_DATA_HOME="$work/data"
   (cd "${START_DIR:-$build}" && exec "$exe") >"$work/out.txt" 2>&1 &
   pid=$!
