@@ -38,6 +38,7 @@ void gcGame::FillGameplayServices() {
 bool gcGame::Init() {
     gameplay->LoadSettings();
     gameplay->controls.LoadAll();
+    gameplay->LoadEffects();
     return true;
 }
 

@@ -125,6 +125,22 @@ bool gcGameplay::LoadSettings() {
     return true;
 }
 
+bool gcGameplay::LoadEffects() {
+    pugi::xml_document* document = AcquireGameplayResource("effects");
+    const pugi::xml_node root = document->document_element();
+    for (pugi::xml_node child : root.child("animations").children()) {
+        if (child.type() != pugi::node_element) continue;
+        const KAV::G_ANIMATION animation(child);
+        KAV::G_ANIMATION& entry = layout.GetAnimation(child.attribute("name").value());
+        entry = animation;
+        entry.AcquireTexture();
+    }
+    if (const pugi::xml_node font = root.child("font_selected")) layout.selectionFont.ReadXml(font, GameplayServices().fonts);
+    if (const pugi::xml_node effects = root.child("settings")) layout.effects.LoadXml(effects);
+    KAV::ReleaseXml(document);
+    return true;
+}
+
 bool gcGameplay::FailStart(pugi::xml_document* document) {
     if (document != nullptr) KAV::ReleaseXml(document);
     process.Clear();

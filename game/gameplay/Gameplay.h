@@ -47,6 +47,10 @@ public:
 
     // The "settings" resource; absent or unreadable numbers read 0. True.
     bool LoadSettings();
+    // The "effects" resource: the named animations of the level (textures acquired), the
+    // selection numbers' font and the effects settings (the opening step among them).
+    // The hint and bonus flights read their own parts. True.
+    bool LoadEffects();
 
     // Loads the level XML of that resource name. False without a current player, for a
     // missing file (one standard-error line) and for a level whose board, cells or

@@ -96,6 +96,10 @@ void WriteLevelSceneFiles(const ResourcesFolder& folder) {
     Strip(folder, "counter.png", 20, 20, {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040, 0xFF505050});
     folder.Write("numbers.xml", kNumbersXml);
     folder.Write("ambient.xml", kAmbientXml);
+    folder.Write("effects.xml",
+                 "<effects><animations><square name='square' TEXTURE='yes.png'><ANIMATION/></square>"
+                 "<cross name='cross' TEXTURE='no.png'><ANIMATION/></cross></animations>"
+                 "<settings><param key='open_delay' value='0'/></settings></effects>");
     folder.Write("settings.xml", "<settings sunime_one='1' sunime_bonus='10' max_hints='4'/>");
     for (const auto& [key, xml] : kControls) folder.Write(std::string(key) + ".xml", xml);
     WritePack(folder, "pack1", {{"###.."}, {std::string(20, '#')}});
@@ -104,7 +108,7 @@ void WriteLevelSceneFiles(const ResourcesFolder& folder) {
 
 std::map<std::string, std::string> LevelSceneResourceNames() {
     std::map<std::string, std::string> names = {
-        {"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}};
+        {"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}, {"effects", "effects.xml"}};
     for (const auto& [key, xml] : kControls) names[key] = std::string(key) + ".xml";
     return names;
 }

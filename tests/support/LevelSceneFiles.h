@@ -1,6 +1,7 @@
 #pragma once
 // The files of a small level scene in a test's resources folder: the board's documents
-// (numbers, ambient, settings), the five controls above the board, solid-colour pictures,
+// (numbers, ambient, settings, effects: green reveals of painted cells, red of empty
+// ones), the five controls above the board, solid-colour pictures,
 // and two packs of levels whose 30-pixel cells are centred on (512, 384) without gaps:
 // "pack1" (01 "###..", 02 twenty painted cells in a row) and "tutorial1" (01 "###..").
 // The money label prints in font "digits" at (100, 700) in 0xFF00FFFF.

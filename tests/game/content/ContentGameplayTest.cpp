@@ -417,6 +417,11 @@ TEST_F(ContentGameplay, EveryLevelStartsInTheLevelSceneWithTheTemplatePlayerAndC
   {
     gcGameplay scene;
     ASSERT_TRUE(scene.LoadSettings());
+    ASSERT_TRUE(scene.LoadEffects());
+    EXPECT_TRUE(scene.layout.GetAnimation("square").HasRealTexture());
+    EXPECT_TRUE(scene.layout.GetAnimation("cross").HasRealTexture());
+    EXPECT_GT(scene.layout.effects.Get("open_delay").GetFloat(), 0.0f);
+    EXPECT_NE(scene.layout.selectionFont.font, nullptr);
     EXPECT_EQ(scene.settings.sunimeOne, 1);
     EXPECT_EQ(scene.settings.sunimeBonus, 10);
     EXPECT_EQ(scene.settings.maxHints, 3u);

@@ -14,6 +14,7 @@
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Input.h"
 #include "engine/sound/SoundLibrary.h"
+#include "support/RenderFixture.h"
 
 using namespace gameplay_test;
 
@@ -148,6 +149,27 @@ TEST_F(GameplayRules, UndoTakesBackWhatEachCellPaidAndErrorsNeverGoBelowZero) {
     scene->ExecuteCommandString("process::undo");
     EXPECT_EQ(scene->Result().errors, 0);
     EXPECT_EQ(MoneyShown(), 0);
+}
+
+TEST_F(GameplayRules, OpenedCellsShowTheirRevealsAndTheMoneyLabelCountsThem) {
+    ASSERT_TRUE(Start("pack1.01"));
+    Tap(0, 0, kFill);
+    Tap(3, 0, kCross);
+    Tap(4, 0, kFill);
+    MoveTo(5, 5);  // no row or column highlighted
+    DrawFrame();
+    scene->Draw();
+    const uint32_t painted = 0xFF00FF00, empty = 0xFFFF0000;
+    const std::pair<int, uint32_t> shown[] = {{0, painted}, {3, empty}, {4, empty}};
+    for (const auto& [column, color] : shown) {
+        const KAV::KS_POINT centre = CellCentre(column, 0);
+        EXPECT_TRUE(KAV::test::ColorNear(Pixel(centre.x, centre.y), color, 8)) << column;
+    }
+    // A closed cell shows the block behind it.
+    const KAV::KS_POINT closed = CellCentre(1, 0);
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(closed.x, closed.y), 0xFF202020, 8));
+    EndFrame();
+    EXPECT_EQ(MoneyShown(), 1);
 }
 
 TEST_F(GameplayRules, HintsRefillAtEachProgressStepWhileFewerThanTheMaximumAndOnlyWhenCounted) {

@@ -91,6 +91,7 @@ void SceneTest::MakeScene() {
     scene = std::make_unique<gcGameplay>();
     ASSERT_TRUE(scene->LoadSettings());
     ASSERT_TRUE(scene->controls.LoadAll());
+    ASSERT_TRUE(scene->LoadEffects());
     // After the scene, as the game's other listeners are.
     bus.AddListener(&ear_);
 }
