@@ -4,6 +4,7 @@
 
 #include "engine/objects/PropertyMap.h"
 #include "engine/runtime/TextConvert.h"
+#include "engine/data/InAppStore.h"
 #include "game/app/Config.h"
 #include "game/gameplay/GameplayServices.h"
 
@@ -33,6 +34,11 @@ void gcGame::FillGameplayServices() {
     services.lookupString = [this](const std::string& key) { return strings->Get(key); };
     services.routeCommand = [this](const std::string& command) { RouteEvent(command); };
     services.currentPlayer = [this]() { return dynamic_cast<gcPlayer*>(context.players.currentPlayer); };
+    services.takeLife = [this]() { TakeLife(); };
+    services.saveAll = [this]() { SaveAll(); };
+    services.freeEdition = config.editionSettings.Get("free").GetInt() != 0;
+    services.packLogicStars = config.editionSettings.Get("pack_logic_stars").GetInt() != 0;
+    services.inApp = &KAV::GetInAppManager();
 }
 
 bool gcGame::Init() {

@@ -71,6 +71,11 @@ void gcPlayer::SubtractStatistic(const std::string& name, int n) {
     statistic.Set(name, KAV::SubtractSaturated(statistic.GetInt(name), n));
 }
 
+void gcPlayer::LowerStatistic(const std::string& name, float value) {
+    if (!statistic.Has(name) || !(value < statistic.GetFloat(name))) return;
+    statistic.Set(name, value);
+}
+
 void gcPlayer::LoadXml(const pugi::xml_node& element) {
     KCPlayer::LoadXml(element);
     inAppBought = element.attribute("inapp_bought").as_bool();

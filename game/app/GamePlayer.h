@@ -34,6 +34,9 @@ public:
     void ResetStatistic(const std::string& name);
     // value - n, saturating; the "_max" companion is not touched.
     void SubtractStatistic(const std::string& name, int n);
+    // A float statistic takes the value only when it is lower (a best time). Names not
+    // in the map change nothing; a set fires the map's change callback.
+    void LowerStatistic(const std::string& name, float value);
 
     KAV::KCPropertyMap statistic;
     gcPlayerHealth health;

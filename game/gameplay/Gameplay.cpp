@@ -48,17 +48,6 @@ uint32_t ReadSettingUInt(const pugi::xml_node& root, const char* name) {
     return KAV::TryParseUInt(root.attribute(name).value(), value) ? value : 0u;
 }
 
-// The length of a sound of the "sounds" group; 0 when the group, the sound or its data
-// is missing.
-float SoundLength(const std::string& name) {
-    KAV::KCSoundLibrary* library = GameplayServices().sounds;
-    KAV::KCSoundGroup* group = library != nullptr ? library->FindGroup("sounds") : nullptr;
-    KAV::KSSoundDef* def = group != nullptr ? group->FindSound(name) : nullptr;
-    if (def == nullptr || def->sound == nullptr) return 0.0f;
-    const double length = def->sound->GetLength();
-    return length > 0.0 ? float(length) : 0.0f;
-}
-
 }  // namespace
 
 gcGameplay::gcGameplay()
@@ -482,13 +471,6 @@ int gcGameplay::EndLevel(bool isWon) {
 
 void gcGameplay::UnlockInput() { inputLocked = ended; }
 
-void gcGameplay::LevelWon() {
-    DuckMusic(SoundLength("levelwin"));
-    PlaySound("levelwin");
-}
-
-void gcGameplay::LevelLost() { PlaySound("levelloose"); }
-
 void gcGameplay::DuckMusic(float seconds) {
     KAV::KCSoundLibrary* library = GameplayServices().sounds;
     KAV::KCSoundGroup* music = library != nullptr ? library->FindGroup("music") : nullptr;
@@ -519,6 +501,8 @@ void gcGameplay::Buy(const std::string& item) {
         SetHintCount(result.hints);
     } else if (item == "error") {
         if (const gcPlayer* player = CurrentPlayer()) SetMaxErrors(player->GetItemCount("error"));
+    } else if (item == "secondchance") {
+        GrantSecondChance();
     }
 }
 

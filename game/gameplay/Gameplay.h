@@ -11,6 +11,7 @@
 #include "engine/objects/BotList.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/render/Sprite.h"
+#include "engine/windows/WindowConfirm.h"
 #include "game/gameplay/Ambient.h"
 #include "game/gameplay/BoardLayout.h"
 #include "game/gameplay/ControlSet.h"
@@ -115,6 +116,47 @@ public:
     void DuckMusic(float seconds);
     // The current player's music volume back on the "music" group.
     static void RestoreMusicVolume(void* scene);
+
+    // ---- After the level's end ----
+    static constexpr float kConfirmShowDelay = 2.0f;  // every question after a loss
+    static constexpr float kFinishWindowDelay = 3.0f;  // after the win sweep
+    // A win's stars: 3 without errors, 2 with one, 1 with more (a negative count is 0).
+    static int StarsForErrors(int32_t errors);
+    // The win's timer: the finish window queued behind any window already queued.
+    static void OpenFinishWindow(void* scene);
+    // "Confirm_SecondChance" asked; false when there is no such window.
+    bool OfferSecondChance();
+    // Play goes on from where it ended with no errors; a finished picture wins at once.
+    void GrantSecondChance();
+    // 1 restart (with a life), -1 the offer to buy, 0 back to the menu.
+    void OnSecondChanceAnswer(int answer);
+    // 1 buys through the in-app store; anything else, or nothing to buy, asks again.
+    void BuySecondChance(int answer);
+    void OnRestartAnswer(bool yes);
+    void OnHealthEmptyAnswer(bool yes);
+    // A restart, or the fade to the menu (to the store when asked and the edition sells).
+    void RestartOrLeave(bool restart, bool toStore);
+    void OnFadeToMenu();
+    void OnFadeToStore();
+    // The current player has a life left.
+    static bool HasLife();
+    // Next level, next pack or the packs the stars now open.
+    void OpenWhatTheWinEarned(KAV::KCPack& pack, const KAV::KCLevel& level);
+    void AskRestartOrLeave();
+    // The confirm window of that name paused on show after 2 s, the input locked; null
+    // when there is none.
+    KAV::KCWindow_Confirm* PrepareConfirm(const std::string& name);
+    void OpenQuestion(const std::string& name, KAV::KCWindow_Confirm::AnswerFunction answer);
+    void OpenChoice(const std::string& name, KAV::KCWindow_Confirm::ResultFunction result);
+    void ShowLevelsBehindFade();
+    static void HideFade();
+    static void PauseOnShown(uintptr_t scene);
+    static void SecondChanceAnswered(uintptr_t scene, int answer);
+    static void BuyAnswered(uintptr_t scene, int answer);
+    static void RestartAnswered(uintptr_t scene, bool yes);
+    static void HealthEmptyAnswered(uintptr_t scene, bool yes);
+    static void FadedToMenu(uintptr_t scene);
+    static void FadedToStore(uintptr_t scene);
 
     // Coins into the level and its label, kept as what the cell paid (the bonus flight
     // pays its cell's bonus through this too).

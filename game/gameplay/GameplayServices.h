@@ -11,6 +11,7 @@ class gcPlayer;
 
 namespace KAV {
 class KCFontList;
+class KCInAppManager;
 class KCMessageBus;
 class KCPackManager;
 class KCSoundLibrary;
@@ -40,6 +41,13 @@ struct gcGameplayServices {
     std::function<void()> closeTutorialStep{};
     std::function<void()> restartTutorial{};
     std::function<void()> nextTutorialStep{};
+    // The level's end: the game takes a life after a loss (only where lives count) and
+    // saves every profile and setting; the edition's pack rules for what a win opens.
+    std::function<void()> takeLife{};
+    std::function<void()> saveAll{};
+    bool freeEdition = false;     // the edition setting "free"
+    bool packLogicStars = false;  // the edition setting "pack_logic_stars"
+    KAV::KCInAppManager* inApp = nullptr;  // sells the second chance; null sells nothing
 };
 
 // The one record.

@@ -93,6 +93,24 @@ TEST(GamePlayerTest, StatisticsSaturateAndUnknownNamesChangeNothing) {
     EXPECT_TRUE(heard.keys.empty());
 }
 
+TEST(GamePlayerTest, ABestTimeTakesOnlyALowerValueAndIsHeard) {
+    gcPlayer player;
+    Heard heard;
+    player.statistic.SetChangeCallback(&heard, &Heard::Record);
+    const struct {
+        float value;
+        float kept;
+    } steps[] = {{42.5f, 42.5f}, {60.0f, 42.5f}, {42.5f, 42.5f}, {7.25f, 7.25f}};
+    for (const auto& step : steps) {
+        player.LowerStatistic("level_time_min", step.value);
+        EXPECT_FLOAT_EQ(player.statistic.GetFloat("level_time_min"), step.kept) << step.value;
+    }
+    EXPECT_EQ(heard.keys.size(), 2u);
+    player.LowerStatistic("best_lap", 1.0f);
+    EXPECT_FALSE(player.statistic.Has("best_lap"));
+    EXPECT_EQ(heard.keys.size(), 2u);
+}
+
 TEST(GamePlayerTest, ACopysHealthReadsTheCopysLives) {
     auto* original = new gcPlayer;
     original->items["life"] = 5;
