@@ -399,6 +399,28 @@ TEST_F(ConfigTest, ADamagedSettingsFileIsKeptAsideAndAFreshOneSaved) {
     }
 }
 
+TEST_F(ConfigTest, ASettingsFileThatCannotBeOpenedStaysAndIsNotSavedOver) {
+    TempFolder data;
+    ScopedEnv xdg("XDG_DATA_HOME", data.Path());
+    // A link to itself: there is something of that name, and nothing can open it.
+    fs::create_directories(data.Path() + "Kavro/Nonogram");
+    fs::create_symlink("game.xml", data.Path() + "Kavro/Nonogram/game.xml");
+    gcConfig config;
+    config.gameSettings.Set("company", "Kavro");
+    config.gameSettings.Set("product", "Nonogram");
+    config.gameSettings.Set("fullscreen", true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(config.LoadUserGameXml());
+    EXPECT_FALSE(config.gameSettings.GetBool("fullscreen"));
+    const std::string reason = config.SaveGameXml();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reason.find("not overwritten"), std::string::npos) << reason;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // the read, then the refused save
+    EXPECT_TRUE(fs::is_symlink(data.Path() + "Kavro/Nonogram/game.xml"));
+    EXPECT_EQ(fs::read_symlink(data.Path() + "Kavro/Nonogram/game.xml"), "game.xml");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data.Path() + "Kavro/Nonogram"), fs::directory_iterator()), 1);
+}
+
 TEST_F(ConfigTest, ASaveThatCannotBeMadeGivesTheReasonAndLeavesTheOldFile) {
     const char* const cases[] = {"a folder named game.xml.tmp", "save folder under a regular file"};
     for (const std::string name : cases) {
