@@ -214,6 +214,35 @@ TEST_F(ConfigTest, LoadReadsSettingsEditionLanguageAndMakesTheGame) {
     EXPECT_NE(ReadFile(SaveFolder() + "game.xml").find("key=\"lang\" value=\"en\""), std::string::npos);
 }
 
+TEST_F(ConfigTest, OnlyALanguageTheGameHasReplacesTheSettingsOne) {
+    const std::string system = KAV::GetSystemLocale();
+    struct Case {
+        const char* platform;
+        bool systemFolder;
+        std::string lang;
+    };
+    const Case cases[] = {
+        {"PC", true, "en"},       // the desktop edition keeps its language
+        {"iOS", false, "en"},     // no folder for the system's language
+        {"iOS", true, system},
+        {"Android", true, system},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.platform << (c.systemFolder ? " with" : " without") << " a folder");
+        ResourcesFolder res;
+        WriteGameResources(res);
+        res.Write(kEditions, "<editions>" + Entry({{"type", "desktop"}, {"platform", c.platform},
+                                                    {"gameplay", "data/share/main/other gameplay.xml"}}) +
+                                 "</editions>");
+        if (c.systemFolder) res.Write("data/" + system + "/strings.xml", ReadFile(res.Path() + "data/en/strings.xml"));
+        gcConfig& config = gcConfig::Instance();
+        ASSERT_TRUE(config.Load());
+        EXPECT_EQ(config.gameSettings.GetString("lang"), c.lang);
+        EXPECT_EQ(config.GetContext()->localization.currentLanguage, c.lang);
+        config.Shutdown();
+    }
+}
+
 TEST_F(ConfigTest, AMissingDataFileIsTheFatalReportNamingIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"game.xml", "game.xml"},
