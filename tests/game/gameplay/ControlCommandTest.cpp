@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
+#include "engine/objects/MessageIds.h"
 #include "engine/runtime/TextConvert.h"
 #include "game/gameplay/ControlCheckMode.h"
 
@@ -171,6 +172,76 @@ TEST_F(ControlTest, ToolCommandPressAndLevelStart) {
     EXPECT_TRUE(set->IsFillMode());
     EXPECT_EQ(events.heard, std::vector<int>{0});
     EXPECT_FALSE(set->CheckMode()->blocked);
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+using namespace controls;
+
+struct OverCase {
+    const char* key;
+    const char* xml;
+    uint32_t color;
+};
+
+void PrintTo(const OverCase& c, std::ostream* out) { *out << c.key; }
+
+class DrawOrder : public ControlTest, public testing::WithParamInterface<OverCase> {};
+
+// The scene's order: hint, store, reset selection, tool switch, pause; a control moved
+// onto the hint counter is drawn over it.
+TEST_P(DrawOrder, LaterControlsCoverTheHint) {
+    const OverCase& c = GetParam();
+    xml[c.key] = c.xml;
+    ASSERT_TRUE(Build());
+    set->SetHintCount(1);
+    Frames(40);
+    DrawControls();
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCounterX, kCounterY), c.color, 8));
+    EndFrame();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawOrder,
+    testing::Values(OverCase{"reset_selection",
+                             "<r begin_color='255 128 128 128'><sprite TEXTURE='reset.png'><POS>300 200</POS>"
+                             "<ANIMATION/></sprite></r>",
+                             kBegin},
+                    OverCase{"check_mode",
+                             "<c><CHECKBOX_IOS ID='0' TX_PANEL='track.png' TX_BTN='knob.png'>"
+                             "<POSITION>325 200</POSITION></CHECKBOX_IOS></c>",
+                             0xFFFFFFFF},  // the knob, at the track's left end
+                    OverCase{"pause_button",
+                             "<p><BUTTON5 ID='1' TEXTURE='pause.png'><POSITION>300 200</POSITION></BUTTON5></p>",
+                             0xFF00FFFF}));
+
+// Delegates: each once, in the order they came; null ignored.
+TEST(ControlDelegates, EachOnceInOrder) {
+    KAV::KCMessageBus bus;
+    gcGameplayServicesScope scope(gcGameplayServices{&bus});
+    gcControlSet set(nullptr, nullptr);
+    struct Named : gcControl_Delegate {
+        Named(std::string& log, char name) : log(log), name(name) {}
+        void OnControlEvent(int id) override { log += name + std::to_string(id) + " "; }
+        std::string& log;
+        char name;
+    };
+    std::string log;
+    Named a(log, 'a'), b(log, 'b');
+    set.AddDelegate(&a);
+    set.AddDelegate(nullptr);
+    set.AddDelegate(&b);
+    set.AddDelegate(&a);
+    // The switch tells of the fill tool at every level start, check box or not.
+    bus.Post(KAV::MSG_LEVEL_STARTED);
+    EXPECT_EQ(log, "a0 b0 ");
+    log.clear();
+    set.CommandAll({"reset_selection", "reset"});
+    EXPECT_EQ(log, "a4 b4 ");
 }
 
 }  // namespace
