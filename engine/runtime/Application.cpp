@@ -8,6 +8,7 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Delegates.h"
+#include "engine/runtime/FatalLoadError.h"
 #include "engine/objects/PropertyMap.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/Input.h"
@@ -94,15 +95,19 @@ void RunMainLoop() {
     ResetSoundStreamThreadStop();
     app.soundThread = StartThread(&SoundStreamThread, nullptr);
     app.running = 1;
+    BeginServingFatalReports();
     FireDelegate(EngineDelegate::OnStart);
     while (app.running) {
         UpdateStep();
         if (app.running) DrawStep();
     }
     FireDelegate(EngineDelegate::OnExit);
+    EndServingFatalReports();
 }
 
 int UpdateStep() {
+    // A worker's fatal report is shown here, between frames, and ends the program.
+    ServeFatalLoadError();
     if (gApplication == nullptr) return 0;
     KCApplication& app = *gApplication;
     app.updateRan = false;

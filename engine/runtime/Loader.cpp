@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Thread.h"
+#include "engine/runtime/FatalLoadError.h"
 #include "engine/runtime/Threads.h"
 
 namespace KAV {
@@ -61,6 +63,12 @@ int KC_LOADER::GetThreadExitCode() const {
 
 void KC_LOADER::WaitForWork() {
     if (thread == nullptr || !thread->handle) return;
+    // A work stopped by a fatal report waits for this thread to show it; a plain join
+    // would wait for ever.
+    while (!returned_.load(std::memory_order_acquire)) {
+        ServeFatalLoadError();
+        platform::SleepMilliseconds(1);
+    }
     thread->handle->Join();
 }
 

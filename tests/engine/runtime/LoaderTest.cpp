@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "engine/runtime/FatalLoadError.h"
 #include "engine/runtime/Loader.h"
 #include "engine/runtime/Threads.h"
 
@@ -200,4 +202,37 @@ TEST_F(Loader, DestroyingAFinishedOrUnstartedLoaderLeavesNoRecordBehind) {
     delete loader;
     EXPECT_FALSE(Recorded(record));
     EXPECT_EQ(gThreads.size(), before);
+}
+
+namespace {
+
+class FatalLoader : public KC_LOADER {
+public:
+    FatalLoader() {
+        threadFunction = [](void*) -> int {
+            std::this_thread::sleep_for(20ms);
+            FatalLoadError("data/share/main/other/trophies.xml");
+        };
+    }
+    void Draw() override {}
+    void Update() override {}
+};
+
+}  // namespace
+
+// Waiting for a work that stops on a fatal report: the waiting main thread shows the
+// report and ends the process instead of waiting for ever on a blocked worker.
+TEST(LoaderDeathTest, WaitingForAWorkStoppedByAFatalReportShowsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("KAVRO_HEADLESS", "1", 1);
+            BeginServingFatalReports();
+            {
+                FatalLoader loader;
+                loader.Start();
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(255), "\\[data/share/main/other/trophies\\.xml\\] ");
 }
