@@ -26,6 +26,7 @@ targets=(
   "controls 15 8192"
   "usersettings 15 8192"
   "editions 15 16384"
+  "screen_loading 15 8192"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -88,6 +89,12 @@ seed_players() {
   cp "$root/tests/game/app/fixtures/players.xml" "$1/two_profiles.xml"
   { printf '<Players current="">'; sed '1,/^<player/{/^<player/!d}' "$root/assets/Resources/data/share/main/other/player.xml"; printf '</Players>'; } > "$1/template.xml"
   printf '\001\000\000\000p\000\000\000?\000\000\000?\001\001\001\000\000\000\004\000\000\000life\005\000\000\000' > "$1/binary"
+}
+
+# The shipped loading screen and a small one with two splashes.
+seed_screen_loading() {
+  cp "$root/assets/Resources/data/share/main/other/screen_loading.xml" "$1/shipped.xml"
+  printf '<s><splashes time_per_splash="1" time_fade="" back_color="255 1 2 3"><a><FILE>a.png</FILE><POS>5</POS></a><b><FILE>b.png</FILE><HOT_SPOT/></b></splashes></s>' > "$1/two.xml"
 }
 
 # Level files: small boards with and without blocks, and one short of cells.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test twice: a normal build,
 # and one under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (leaks of
-# system libraries alone are listed in tests/lsan.supp). Displays come from
-# Xvfb with Mesa's software OpenGL; message boxes print to standard error.
+# system libraries alone are listed in tests/lsan.supp); then the tests that start threads
+# (CTest label "thread") a third time under ThreadSanitizer (races inside system libraries
+# alone are listed in tests/tsan.supp). Displays come from Xvfb with Mesa's software
+# OpenGL; message boxes print to standard error.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -12,6 +14,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 jobs="$(nproc)"
 
 run_suite() {
@@ -43,6 +46,8 @@ echo "== tests: release build"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests: AddressSanitizer + LeakSanitizer + UndefinedBehaviorSanitizer"
 check_leaks=1 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKAVRO_SANITIZE=ON -DKAVRO_BENCH=OFF
+echo "== tests: ThreadSanitizer, the tests that start threads"
+run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRO_TSAN=ON -DKAVRO_BENCH=OFF -DKAVRO_CONTENT=OFF
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz: short bounded runs"
