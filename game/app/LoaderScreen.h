@@ -12,6 +12,7 @@
 #include "engine/render/Quad.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Loader.h"
+#include "game/app/GameMain.h"
 #include "game/app/LoaderSettings.h"
 
 namespace KAV {
@@ -25,9 +26,9 @@ public:
     static constexpr const char* kTransitionWindow = "Fade_Transition";
 
     // Reads kScreenFile (missing: nothing but the cleared screen) and loads the splash
-    // pictures straight from their files. `work` runs on the worker thread with this
-    // loader; `windows` runs "Fade_Transition" (null: there is none).
-    explicit gcLoaderScreen(ThreadFunction work, KAV::KCWindowManager* windows = nullptr);
+    // pictures straight from their files. `work` (the game's loading by default) runs on
+    // the worker thread with this loader; `windows` runs "Fade_Transition" (null: none).
+    explicit gcLoaderScreen(ThreadFunction work = &LoadGameWork, KAV::KCWindowManager* windows = nullptr);
     // Waits for the work first: a thread is never stopped midway.
     ~gcLoaderScreen() override;
 
