@@ -173,21 +173,23 @@ int GameOnDraw(intptr_t) {
 
 int GameAfterLoading() {
     gcContext* context = Context();
-    if (context == nullptr) return 1;
-    const KCPlayer* player = context->players.currentPlayer;
+    const KCPlayer* player = context != nullptr ? context->players.currentPlayer : nullptr;
+    // The game draws its own cursor unless the player turned it off.
     const bool gameCursor = player == nullptr || player->gameCursor;
     if (gAppWindow != nullptr) gAppWindow->ShowSystemCursor(!gameCursor);
 
-    for (KCWindow* window : context->windows.windows) window->Refresh();
+    if (context != nullptr) {
+        for (KCWindow* window : context->windows.windows) window->Refresh();
+        if (!gcConfig::Instance().IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr)
+            context->windows.Open("Title");
+        context->sounds.SetInterval(2.5f);
+        context->sounds.SetPlaylistService(true);
+        if (KCSoundGroup* music = context->sounds.FindGroup("music")) music->StartPlaylist();
+    }
 
-    gcConfig& config = gcConfig::Instance();
-    if (!config.IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr) context->windows.Open("Title");
-
-    context->sounds.SetInterval(2.5f);
-    context->sounds.SetPlaylistService(true);
-    if (KCSoundGroup* music = context->sounds.FindGroup("music")) music->StartPlaylist();
-
-    if (gAppWindow != nullptr) gAppWindow->SetTitle(WideToUtf8(context->strings.Get("window_title")));
+    // A missing text reads as its key.
+    const std::wstring title = context != nullptr ? context->strings.Get("window_title") : L"window_title";
+    if (gAppWindow != nullptr) gAppWindow->SetTitle(WideToUtf8(title));
     return 1;
 }
 
