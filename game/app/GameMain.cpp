@@ -180,7 +180,9 @@ int GameAfterLoading() {
 
     if (context != nullptr) {
         for (KCWindow* window : context->windows.windows) window->Refresh();
-        if (!gcConfig::Instance().IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr)
+        // The developer's "-level" option starts its level in place of the first screen.
+        const bool levelStarted = context->game != nullptr && context->game->StartCommandLineLevel();
+        if (!levelStarted && !gcConfig::Instance().IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr)
             context->windows.Open("Title");
         context->sounds.SetInterval(2.5f);
         context->sounds.SetPlaylistService(true);
@@ -222,6 +224,7 @@ int GameOnClose(intptr_t) {
 int GameOnFocusLost(intptr_t) {
     gcGame* game = Game();
     if (game == nullptr || gLoadingState == 0) return 1;
+    game->PauseLevelOnFocusLoss();
     game->SaveAll();
     gcConfig::Instance().MuteAudio();
     return 0;
