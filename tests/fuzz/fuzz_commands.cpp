@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
@@ -26,13 +27,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 
 // A resources folder with a 5 x 3 level and the scene's documents, and the services.
 void Prepare() {
-    char pattern[] = "/tmp/kavro-fuzz-commands-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr) std::abort();
-    std::filesystem::current_path(root);
-    KAV::KCFileSystem::Shutdown();
-    const std::string resources = KAV::KCFileSystem::Get()->resourcesPath;
-    std::filesystem::create_directories(resources);
+    const std::string resources = fuzz::MakeResourcesFolder("commands");
     Write(resources + "numbers.xml",
           "<numbers><numbersLeft font='f' font_color='FF00FF00' font_cross='FFFF0000' interval='16' "
           "shift_first='10 5'/><numbersUp font='f' font_color='FF00FF00' font_cross='FFFF0000' interval='16' "
@@ -63,11 +58,6 @@ void Prepare() {
     services.bus = &bus;
     services.resources = {{"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}};
     services.currentPlayer = [] { return &player; };
-    static const std::string folder = root;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
 }
 
 void Check(bool condition) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/objects/MessageIds.h"
 #include "engine/resources/FileSystem.h"
@@ -36,21 +37,10 @@ const char* const kWorking[] = {
 std::string gResources;
 
 void Prepare() {
-    char pattern[] = "/tmp/kavro-fuzz-controls-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr) std::abort();
-    std::filesystem::current_path(root);
-    KAV::KCFileSystem::Shutdown();
-    gResources = KAV::KCFileSystem::Get()->resourcesPath;
-    std::filesystem::create_directories(gResources);
+    gResources = fuzz::MakeResourcesFolder("controls");
     static KAV::KCMessageBus bus;
     GameplayServices().bus = &bus;
     for (const char* key : kKeys) GameplayServices().resources[key] = std::string(key) + ".xml";
-    static const std::string folder = root;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
 }
 
 void Check(bool condition) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
@@ -22,13 +23,7 @@ namespace {
 
 // A resources folder holding the clue panels' document, and the services pointing at it.
 void Prepare() {
-    char pattern[] = "/tmp/kavro-fuzz-level-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr) std::abort();
-    std::filesystem::current_path(root);
-    KAV::KCFileSystem::Shutdown();
-    const std::string resources = KAV::KCFileSystem::Get()->resourcesPath;
-    std::filesystem::create_directories(resources);
+    const std::string resources = fuzz::MakeResourcesFolder("level");
     std::ofstream(resources + "numbers.xml")
         << "<numbers><numbersLeft font='f' font_color='FF00FF00' font_cross='FFFF0000' interval='16' "
            "shift_first='10 5'/><numbersUp font='f' font_color='FF00FF00' font_cross='FFFF0000' interval='16' "
@@ -38,11 +33,6 @@ void Prepare() {
     static KAV::KCMessageBus bus;
     GameplayServices().bus = &bus;
     GameplayServices().resources["numbers"] = "numbers.xml";
-    static const std::string folder = root;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
 }
 
 void Check(bool condition) {

@@ -29,16 +29,16 @@ stage_program() {
   trap 'stop_game; rm -rf "$stage"' EXIT
 }
 
-# Starts the game from the build folder, as the README's run command starts it, with the
-# built Resources; its output goes to $work/out.txt and its saves below $work/data (never
-# the user's own folder). Sets work and pid; the game and the folder go when the script
-# ends, however it ends. START_DIR, when set, is the working folder it starts from.
+# start_game [ARGUMENTS...]: starts the game with those arguments from the build folder, as
+# the README's run command starts it, with the built Resources; its output goes to
+# $work/out.txt and its saves below $work/data (never the user's own folder). Sets work and
+# pid; the game and the folder go when the script ends, however it ends. START_DIR, when set, is the working folder it starts from.
 start_game() {
   work="$(mktemp -d)"
   pid=""
   trap 'stop_game; rm -rf "${stage:-}"' EXIT
   export XDG_DATA_HOME="$work/data"
-  (cd "${START_DIR:-$build}" && exec "$exe") >"$work/out.txt" 2>&1 &
+  (cd "${START_DIR:-$build}" && exec "$exe" "$@") >"$work/out.txt" 2>&1 &
   pid=$!
 }
 
