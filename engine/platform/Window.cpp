@@ -76,6 +76,14 @@ void Window::SetTitle(const std::string& titleUtf8) {
 void Window::SetMode(int width, int height, bool fullscreen) {
     auto* window = static_cast<SDL_Window*>(window_);
     if (fullscreen) {
+        // Over the whole desktop first: without a window manager nobody else resizes it,
+        // and the picture would be drawn for a desktop-sized surface into the old window.
+        int desktopWidth = 0, desktopHeight = 0;
+        GetDesktopSize(desktopWidth, desktopHeight);
+        if (desktopWidth > 0 && desktopHeight > 0) {
+            SDL_SetWindowPosition(window, 0, 0);
+            SDL_SetWindowSize(window, desktopWidth, desktopHeight);
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window, 0);

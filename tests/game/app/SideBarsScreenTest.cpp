@@ -59,17 +59,19 @@ protected:
         KAV::test::EngineTest::TearDown();
     }
 
-    // Fullscreen through the configuration. Without a window manager the X window keeps
-    // its size while the system takes it for fullscreen, so it is given the desktop's
-    // size by hand.
+    // Fullscreen through the configuration: the window covers the desktop (there is no
+    // window manager to do it).
     void GoFullscreen() {
         config_.gameSettings.Set("fullscreen", true);
         config_.ApplyFullscreen();
-        KAV::gAppWindow->GetWindow()->SetMode(KAV::gDesktopWidth, KAV::gDesktopHeight, false);
         // The new size reaches the drawing surface with the next presented frame.
         KAV::gRender->BeginFrame();
         KAV::gRender->EndFrame();
         KAV::PumpMessages();
+        int w = 0, h = 0;
+        KAV::gAppWindow->GetWindow()->GetDrawableSize(w, h);
+        ASSERT_EQ(w, KAV::gDesktopWidth);
+        ASSERT_EQ(h, KAV::gDesktopHeight);
     }
 
     std::vector<uint32_t> DrawFrame() {
