@@ -68,6 +68,7 @@ void KCPlayerManager::SetPlayerFactory(PlayerFactory factory) { factory_ = facto
 std::string KCPlayerManager::KeepAside(const std::string& path, const std::string& reason) {
     std::string why;
     const std::string target = KAV::KeepAside(path, &why);
+    keptFile_ = target;
     if (!target.empty()) {
         loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
                     "); the file is kept as " + target + " and a new profile starts.";
@@ -77,6 +78,21 @@ std::string KCPlayerManager::KeepAside(const std::string& path, const std::strin
     }
     std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
     return target;
+}
+
+bool KCPlayerManager::KeepCopy(const std::string& path, const std::string& bytes, const std::string& reason) {
+    std::string why;
+    const std::string target = KAV::KeepCopy(path, bytes.data(), bytes.size(), "duplicates", &why);
+    keptFile_ = target;
+    if (!target.empty()) {
+        loadNote_ = "The player profiles in " + path + " " + reason + "; the file is kept as " + target +
+                    " before it is saved again.";
+    } else {
+        loadNote_ = "The player profiles in " + path + " " + reason + " and the file cannot be copied aside (" + why +
+                    "); nothing is saved until the next start, so the file stays as it is.";
+    }
+    std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
+    return !target.empty();
 }
 
 bool KCPlayerManager::LoadPlayers(const std::string& folder) {
@@ -105,6 +121,7 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
 
     const pugi::xml_node root = document.document_element();
     const std::wstring current = Utf8ToWide(root.attribute("current").value());
+    std::string dropped;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         KCPlayer* player = factory_();
@@ -112,10 +129,13 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
         if (FindPlayer(player->name)) {
             std::fprintf(stderr, "[players] %s: a second profile named \"%s\" is left out\n", path.c_str(),
                          player->GetNameUtf8().c_str());
+            if (dropped.empty()) dropped = player->GetNameUtf8();
         }
         AppendPlayer(player);
     }
     document.reset();
+    // The next save would lose the profiles left out: the file as it was goes aside first.
+    if (!dropped.empty() && !KeepCopy(path, bytes, "hold a second profile named \"" + dropped + "\"")) savesRefused_ = true;
     if (listener) listener->OnPlayersLoaded(this);
     if (!current.empty()) SelectPlayer(current);
     return true;

@@ -39,7 +39,9 @@ public:
     // Reads folder + "players.xml" (the folder ends in "/"); the first profile becomes
     // current, then the one the file names. False when there is no file or it is damaged:
     // a damaged one is first moved aside to "players.xml.broken-YYYYMMDD-HHMMSS" (UTC)
-    // and a note says where (LoadNote). The listener's OnPlayersLoaded runs either way.
+    // and a note says where (LoadNote). A file holding a name twice loads the first of
+    // them and is first copied to "players.xml.duplicates-YYYYMMDD-HHMMSS", so no save
+    // loses the others; the note says where. The listener's OnPlayersLoaded runs either way.
     bool LoadPlayers(const std::string& folder);
     // Writes folder + "players.xml" safely (the folder made when missing). "" when saved,
     // else the reason, also printed. Refused before a load, and for the whole run when a
@@ -61,7 +63,12 @@ public:
     const std::vector<KCPlayer*>& Players() const { return players_; }
     // What the game shows once after a load that kept a damaged file aside; "" else.
     const std::string& LoadNote() const { return loadNote_; }
-    void ClearLoadNote() { loadNote_.clear(); }
+    // The path the note's file was kept under; "" when it could not be kept.
+    const std::string& KeptFile() const { return keptFile_; }
+    void ClearLoadNote() {
+        loadNote_.clear();
+        keptFile_.clear();
+    }
 
     KCPlayer* currentPlayer = nullptr;
     KIPlayerManagerDelegate* listener = nullptr;
@@ -69,10 +76,13 @@ public:
 private:
     // The broken file's new path, or "" when it could not be moved.
     std::string KeepAside(const std::string& path, const std::string& reason);
+    // A copy of the file's bytes beside it, the original left; false when none was made.
+    bool KeepCopy(const std::string& path, const std::string& bytes, const std::string& reason);
 
     std::vector<KCPlayer*> players_;  // owned; file order, then creation order
     PlayerFactory factory_;
     std::string loadNote_;
+    std::string keptFile_;
     bool loaded_ = false;        // a save before any load would wipe the profiles
     bool savesRefused_ = false;  // the damaged file is still in the way
 };

@@ -53,6 +53,14 @@ bool PathTaken(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+// path + "." + kind + "-" + the UTC stamp, then with "-2" up to "-99"; "" when all are taken.
+std::string FreeNameBeside(const std::string& path, const std::string& kind) {
+    const std::string base = path + "." + kind + "-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; PathTaken(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    return PathTaken(target) ? std::string() : target;
+}
+
 }  // namespace
 
 std::string SaveFileAtomically(const std::string& path, const void* data, size_t size) {
@@ -91,14 +99,21 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
 }
 
 std::string KeepAside(const std::string& path, std::string* why) {
-    const std::string base = path + ".broken-" + UtcStamp();
-    std::string target = base;
-    for (int n = 2; PathTaken(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    const std::string target = FreeNameBeside(path, "broken");
     std::string reason = "every name for it is taken";
-    if (!PathTaken(target)) {
+    if (!target.empty()) {
         if (std::rename(path.c_str(), target.c_str()) == 0) return target;
         reason = std::error_code(errno, std::generic_category()).message();
     }
+    if (why) *why = reason;
+    return std::string();
+}
+
+std::string KeepCopy(const std::string& path, const void* data, size_t size, const std::string& kind,
+                     std::string* why) {
+    const std::string target = FreeNameBeside(path, kind);
+    const std::string reason = target.empty() ? "every name for it is taken" : SaveFileAtomically(target, data, size);
+    if (reason.empty()) return target;
     if (why) *why = reason;
     return std::string();
 }

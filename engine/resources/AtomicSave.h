@@ -18,5 +18,10 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
 // the wall clock's UTC time, with "-2", "-3", ... added while that name is taken. The
 // new path; "" when it could not be moved, with the reason in `why` when given.
 std::string KeepAside(const std::string& path, std::string* why = nullptr);
+// Leaves the file where it is and saves a copy of its bytes beside it, named as KeepAside
+// names, with `kind` in place of "broken". The copy's path; "" when none was made, with
+// the reason in `why` when given.
+std::string KeepCopy(const std::string& path, const void* data, size_t size, const std::string& kind,
+                     std::string* why = nullptr);
 
 }  // namespace KAV

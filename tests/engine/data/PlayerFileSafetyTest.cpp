@@ -50,6 +50,7 @@ std::string LoadDamaged(const TempFolder& folder, KCPlayerManager& manager, cons
     }
     EXPECT_EQ(folder.Snapshot(), expected);
     EXPECT_NE(manager.LoadNote().find(folder.Path() + kept), std::string::npos) << manager.LoadNote();
+    EXPECT_EQ(manager.KeptFile(), folder.Path() + kept);
     return manager.LoadNote();
 }
 
@@ -160,6 +161,59 @@ TEST(PlayerFileSafetyTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheOldFile) {
         EXPECT_NE(reason, "");
         EXPECT_EQ(folder.Snapshot(), before);
     }
+}
+
+}  // namespace
+}  // namespace KAV
+
+namespace KAV {
+namespace {
+
+const char* const kTwoAnns =
+    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Players current=\"Ann\">\n"
+    "\t<player name=\"Ann\" sound_volume=\"0.1\" />\n\t<player name=\"Bob\" />\n"
+    "\t<player name=\"Ann\" sound_volume=\"0.9\" />\n</Players>\n";
+const char* const kDuplicates = "players.xml.duplicates-20231114-221320";
+
+TEST(PlayerFileSafetyTest, AFileHoldingANameTwiceIsCopiedAsideBeforeItIsSavedOver) {
+    FakeWallClock clock;
+    TempFolder folder;
+    folder.Write("players.xml", kTwoAnns);
+    KCPlayerManager manager;
+    ASSERT_TRUE(manager.LoadPlayers(folder.Path()));
+    EXPECT_EQ(manager.GetPlayerNames(), (std::vector<std::wstring>{L"Ann", L"Bob"}));
+    // The copy is there before any save, the file itself untouched.
+    EXPECT_EQ(folder.Snapshot(),
+              (std::map<std::string, std::string>{{"players.xml", kTwoAnns}, {kDuplicates, kTwoAnns}}));
+    EXPECT_EQ(manager.KeptFile(), folder.Path() + kDuplicates);
+    EXPECT_NE(manager.LoadNote().find(folder.Path() + kDuplicates), std::string::npos) << manager.LoadNote();
+    EXPECT_NE(manager.LoadNote().find("\"Ann\""), std::string::npos) << manager.LoadNote();
+    ASSERT_EQ(manager.SavePlayers(folder.Path()), "");
+    EXPECT_EQ(folder.Read(kDuplicates), kTwoAnns);
+    // The saved file holds each name once: the next load keeps nothing more aside.
+    KCPlayerManager again;
+    ASSERT_TRUE(again.LoadPlayers(folder.Path()));
+    EXPECT_EQ(again.LoadNote(), "");
+    EXPECT_EQ(again.KeptFile(), "");
+    EXPECT_EQ(folder.Snapshot().size(), 2u);
+    manager.ClearLoadNote();
+    EXPECT_EQ(manager.LoadNote(), "");
+    EXPECT_EQ(manager.KeptFile(), "");
+}
+
+TEST(PlayerFileSafetyTest, WhenTheCopyCannotBeMadeTheFileWithTwiceANameIsNotSavedOver) {
+    FakeWallClock clock;
+    TempFolder folder;
+    folder.Write("players.xml", kTwoAnns);
+    folder.Write(kDuplicates, "older");
+    for (int n = 2; n < 100; ++n) folder.Write(std::string(kDuplicates) + "-" + std::to_string(n), "older");
+    const auto before = folder.Snapshot();
+    KCPlayerManager manager;
+    ASSERT_TRUE(manager.LoadPlayers(folder.Path()));
+    EXPECT_EQ(manager.KeptFile(), "");
+    EXPECT_NE(manager.LoadNote().find("nothing is saved"), std::string::npos) << manager.LoadNote();
+    EXPECT_NE(manager.SavePlayers(folder.Path()), "");
+    EXPECT_EQ(folder.Snapshot(), before);
 }
 
 }  // namespace

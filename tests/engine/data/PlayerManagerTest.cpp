@@ -96,7 +96,12 @@ TEST(PlayerManagerTest, FilesLoadAsTheirProfilesSay) {
             EXPECT_EQ(manager.currentPlayer, nullptr);
         }
         EXPECT_EQ(recorder.heard, c.heard);
-        EXPECT_EQ(manager.LoadNote(), "");
+        // A name held twice keeps a copy of the file aside and says so; nothing else does.
+        if (std::string(c.what) == "same name twice") {
+            EXPECT_NE(manager.LoadNote().find("players.xml.duplicates-"), std::string::npos) << manager.LoadNote();
+        } else {
+            EXPECT_EQ(manager.LoadNote(), "");
+        }
     }
 }
 
