@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "engine/gui/GuiReader.h"
 #include "engine/windows/WindowConfirm.h"
 #include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/app/Config.h"
 
 using namespace KAV;
 
@@ -51,4 +53,9 @@ KCWindow* CreateGameWindow(const pugi::xml_document& document) {
 
 void RegisterGameWindows() {
     for (const WindowType& entry : kRegistryTypes) KCWindowRegistry::Register(entry.name, entry.create);
+}
+
+void RelocalizeGuiLabels(KC_GUI_OBJECT* widget) {
+    const gcContext* context = gcConfig::Instance().GetContext();
+    if (widget != nullptr && context != nullptr) LocalizeGuiLabels(widget, context->strings);
 }

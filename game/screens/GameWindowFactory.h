@@ -6,6 +6,7 @@ class xml_document;
 }
 
 namespace KAV {
+class KC_GUI_OBJECT;
 class KCWindow;
 }
 
@@ -16,3 +17,7 @@ KAV::KCWindow* CreateGameWindow(const pugi::xml_document& document);
 // Puts the game's registry types in the window registry. Called once before any window
 // list loads: a registration left to a static initialiser could be dropped by the linker.
 void RegisterGameWindows();
+
+// Every label of the subtree shows anew the game's string-table text for the text it
+// holds now; a text that is no key stays as it is. Nothing for null.
+void RelocalizeGuiLabels(KAV::KC_GUI_OBJECT* widget);

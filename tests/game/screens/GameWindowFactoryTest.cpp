@@ -7,11 +7,13 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/gui/Label.h"
 #include "engine/windows/WindowConfirm.h"
 #include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowManager.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/app/Config.h"
 #include "game/screens/GameWindowFactory.h"
 #include "support/GuiFixture.h"
 
@@ -96,6 +98,35 @@ TEST_F(GameWindowFactoryTest, TheManagerAsksTheRegistryThenTheFactory) {
     EXPECT_EQ(manager.FindWindow("Cover"), simple);
     EXPECT_EQ(manager.CreateWindowFromFile("nameless.xml"), nullptr);
     EXPECT_EQ(manager.windows.size(), 2u);
+}
+
+// Labels anywhere in a tree take the game's texts for the keys they hold; what is no key
+// stays, so a second pass changes nothing more.
+TEST_F(GameWindowFactoryTest, LabelsAtEveryDepthTakeTheGameTextsOnceAndKeepTheRest) {
+    KCStringTable& table = gcConfig::Instance().GetContext()->strings;
+    table.Clear();
+    pugi::xml_document sheet;
+    ASSERT_TRUE(sheet.load_string("<Table>"
+                                  "<Row><Cell><Data>k_title</Data></Cell><Cell><Data>Title</Data></Cell></Row>"
+                                  "<Row><Cell><Data>k_ok</Data></Cell><Cell><Data>OK</Data></Cell></Row>"
+                                  "<Row><Cell><Data>k_deep</Data></Cell><Cell><Data>Deep \u00e9</Data></Cell></Row>"
+                                  "</Table>"));
+    ASSERT_EQ(table.LoadRows(sheet.child("Table").child("Row")), 3);
+    auto label = [](const std::wstring& text) { return new KC_GUI_WLABEL(1, "none.xml", "none.png", text); };
+    KC_GUI_WLABEL* top = Add(label(L"k_title"));
+    KC_GUI_WLABEL* middle = Add(label(L"not a key"), top);
+    KC_GUI_WLABEL* deep = Add(label(L"k_deep"), middle);
+    KC_GUI_WLABEL* sibling = Add(label(L"k_ok"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        RelocalizeGuiLabels(&root());
+        EXPECT_EQ(top->text, L"Title");
+        EXPECT_EQ(middle->text, L"not a key");
+        EXPECT_EQ(deep->text, L"Deep \u00e9");
+        EXPECT_EQ(sibling->text, L"OK");
+    }
+    RelocalizeGuiLabels(nullptr);
+    table.Clear();
 }
 
 }  // namespace
