@@ -20,6 +20,7 @@ int AdNetworkFromName(const std::string& name) {
 KIAdWrapper::~KIAdWrapper() = default;
 
 KIAdDelegate::~KIAdDelegate() = default;
+KCGameCenter_Delegate::~KCGameCenter_Delegate() = default;
 
 KCAdManager::~KCAdManager() = default;
 

@@ -81,6 +81,14 @@ public:
     virtual void OnOfferwallClosed(int network) {}
 };
 
+// The game-centre service's listener; no such service exists here, so nothing calls it.
+class KCGameCenter_Delegate {
+public:
+    virtual ~KCGameCenter_Delegate();
+    virtual void OnGameCenterReady() = 0;
+    virtual void OnGameCenterPlayerReady() = 0;
+};
+
 class KCAdManager {
 public:
     KCAdManager() = default;

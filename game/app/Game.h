@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/AdNetworks.h"
@@ -28,18 +29,10 @@ struct KCProperty;
 
 class gcContext;
 
-// The game-centre service's listener; the game has no such service.
-class KCGameCenter_Delegate {
-public:
-    virtual ~KCGameCenter_Delegate() = default;
-    virtual void OnGameCenterReady() = 0;
-    virtual void OnGameCenterPlayerReady() = 0;
-};
-
 class gcGame : public KAV::KC_IGP_DELEGATE,
                public KAV::KIAdDelegate,
                public KAV::KIPlayerManagerDelegate,
-               public KCGameCenter_Delegate,
+               public KAV::KCGameCenter_Delegate,
                public KAV::gListener {
 public:
     // Joins the context's bus and takes its fonts, strings and store catalogue.
@@ -87,8 +80,13 @@ public:
     gcPlayer* CreatePlayer(const std::wstring& name);
     void TakeLife();
 
-    // Pack progress into the current player, the players, the user settings.
+    // Pack progress into the current player, the players, the user settings. Each save
+    // that fails prints one line; the next call tries again.
     void SaveAll();
+
+    // Once, on the main thread after loading: the message that the player file was kept
+    // aside, when the load did so.
+    void ShowLoadNote();
 
     void HideMenuBars();
     // Hides the level page and the bars at once; the first open bar calls back when hidden.
@@ -145,6 +143,17 @@ public:
     // Ad network numbers of the ad requests.
     std::list<int> adNetworks;
     std::list<int> bannerNetworks;
+
+private:
+    gcPlayer* CurrentPlayer() const;
+    // The current player, or the template while there is none.
+    const KAV::KCPlayer& VolumePlayer() const;
+    void SetGroupVolume(const std::string& group, float volume);
+
+    std::thread::id mainThread_;     // the window and display calls belong to it
+    bool cursorTextureHeld_ = false;  // released at shutdown only when acquired
+    bool shutDown_ = false;
+    bool noteShown_ = false;
 };
 
 // Shows (true) or hides the operating-system cursor.

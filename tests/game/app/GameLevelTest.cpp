@@ -34,7 +34,10 @@ protected:
         context = std::make_unique<gcContext>();
         ASSERT_TRUE(context->packs.LoadAll(nullptr, "pack.xml"));
         game = std::make_unique<gcGame>(*context);
-        ASSERT_TRUE(game->Init());
+        // The level scene's part of the game's loading; the rest needs a whole game's files.
+        game->gameplay->LoadSettings();
+        game->gameplay->controls.LoadAll();
+        game->gameplay->LoadEffects();
         player.items["error"] = 3;
         context->players.currentPlayer = &player;
         KAV::InstallDelegate(KAV::EngineDelegate::OnKeyDown, +[](intptr_t) {
