@@ -15,6 +15,8 @@ gcControl_ButtonPause::gcControl_ButtonPause(KAV::KCWindowManager* windows)
 gcControl_ButtonPause::~gcControl_ButtonPause() { delete button; }
 
 bool gcControl_ButtonPause::Load() {
+    // The old button's pictures go back to the repository with it.
+    if (button != nullptr) button->ReleaseTree();
     delete button;
     button = nullptr;
     pugi::xml_document* document = AcquireControlXml("pause_button");

@@ -209,3 +209,20 @@ TEST_F(ControlTest, PauseWithoutButtonStopsTheLoading) {
 
 }  // namespace
 }  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+// Read again, the pause and store buttons give their old pictures back to the repository.
+TEST_F(ControlTest, ReloadedButtonsGiveTheirPicturesBack) {
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Refs("pause.png"), 1);
+    EXPECT_EQ(Refs("store.png"), 1);
+    EXPECT_TRUE(set->Pause()->Load());
+    EXPECT_TRUE(set->Store()->Load());
+    EXPECT_EQ(Refs("pause.png"), 0);
+    EXPECT_EQ(Refs("store.png"), 0);
+}
+
+}  // namespace
+}  // namespace gameplay_test
