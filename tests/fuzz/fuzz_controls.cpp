@@ -55,10 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int chosen = data[0] % 6;  // 5: all five
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    // What the repository could not parse stops the program with the load report, as it
-    // should: only documents go on.
-    pugi::xml_document probe;
-    if (!probe.load_buffer(bytes.data(), bytes.size()) || !probe.document_element()) return 0;
     for (int i = 0; i < 5; ++i) {
         std::ofstream out(gResources + kKeys[i] + ".xml", std::ios::binary | std::ios::trunc);
         if (chosen == 5 || chosen == i)
@@ -69,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete KAV::gRepository;
     KAV::gRepository = new KAV::KCRepository();
     if (KAV::gRepository->LoadMain() != 1) std::abort();
+    // A document the repository cannot read stops the program with the load report, as it
+    // should: only readable ones go on.
+    for (const char* key : kKeys) {
+        pugi::xml_document* document = KAV::GetXmlResource(std::string(key) + ".xml");
+        if (document == nullptr) return 0;
+        KAV::ReleaseXml(document);
+    }
 
     KAV::gFrameDelta = 1.0f / 60.0f;
     {
