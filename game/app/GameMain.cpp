@@ -15,6 +15,7 @@
 #include "engine/runtime/Delegates.h"
 #include "engine/runtime/TextConvert.h"
 #include "game/app/Config.h"
+#include "game/screens/GameWindowFactory.h"
 #include "game/app/Game.h"
 #include "game/app/LoaderScreen.h"
 
@@ -92,6 +93,8 @@ void OpenExitFiles(const KCPropertyMap& edition, const std::string& basePath) {
 
 int GameMain(intptr_t) {
     gApplication = CreateApplication();
+    // Before any window list loads, and not left to a static initialiser the linker may drop.
+    RegisterGameWindows();
     InstallDelegate(OnUpdate, &GameOnUpdate);
     InstallDelegate(OnDraw, &GameOnDraw);
     InstallDelegate(OnInit, &GameOnInit);
