@@ -25,7 +25,9 @@ if [ -f "$build/Resources/data/share/image/gui/icon.png" ]; then
   [ -n "$icon" ] || { echo "the window has no icon"; exit 1; }
 fi
 
-# The centre pixel, read back from the X server, once the first frames are presented.
+# A pixel between the corner and the centre, read back from the X server, once the first
+# frames are presented (the game draws its own cursor at the pointer, which starts in the
+# middle of the screen).
 centre=""
 until_time="$(deadline 60)"
 while [ "$SECONDS" -lt "$until_time" ]; do
@@ -40,7 +42,7 @@ masks = h[14:17]
 if fmt != 2 or bpp not in (24, 32):
     sys.exit("unexpected xwd format %d/%d" % (fmt, bpp))
 start = header_size + ncolors * 12
-x, y = width // 2, height // 2
+x, y = width // 4, height // 4
 off = start + y * bpl + x * (bpp // 8)
 raw = data[off:off + bpp // 8]
 value = int.from_bytes(raw, "little" if byte_order == 0 else "big")
@@ -54,8 +56,8 @@ PY
   fi
   sleep 0.05
 done
-[ "$centre" = 444444 ] || { echo "centre pixel is '$centre', not 444444"; exit 1; }
+[ "$centre" = 444444 ] || { echo "the pixel at a quarter of the window is '$centre', not 444444"; exit 1; }
 
 # A close request ends the program normally.
 close_game "with the window up"
-echo "window 1024x768 with its icon, centre 0x444444, exit 0"
+echo "window 1024x768 with its icon, cleared to 0x444444, exit 0"
