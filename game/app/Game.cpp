@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/data/InAppStore.h"
 #include "engine/data/Pack.h"
+#include "engine/data/Trophies.h"
 #include "engine/objects/PropertyMap.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Animation.h"
@@ -114,6 +116,12 @@ void gcGame::FillGameplayServices() {
     services.freeEdition = config.editionSettings.Get("free").GetInt() != 0;
     services.packLogicStars = config.editionSettings.Get("pack_logic_stars").GetInt() != 0;
     services.inApp = &KAV::GetInAppManager();
+    services.checkTrophy = [this](const std::string& trophy, int value) {
+        KSTrophyValue statistic;
+        statistic.type = TV_INT;
+        statistic.intValue = value;
+        context.trophies.CheckTrophy(trophy, statistic);
+    };
 }
 
 bool gcGame::StartLevel(const std::string& levelName) {

@@ -126,6 +126,7 @@ bool gcGameplay::LoadEffects() {
     }
     if (const pugi::xml_node font = root.child("font_selected")) layout.selectionFont.ReadXml(font, GameplayServices().fonts);
     if (const pugi::xml_node effects = root.child("settings")) layout.effects.LoadXml(effects);
+    LoadFlights(root);
     KAV::ReleaseXml(document);
     return true;
 }
@@ -219,6 +220,7 @@ void gcGameplay::ResetLevelState() {
     ambient.errorPanel.count = 0;
     ambient.money = 0;
     bots.DeleteAll();
+    ResetLevelEffects();
 }
 
 void gcGameplay::Restart() {
@@ -244,6 +246,7 @@ void gcGameplay::Enter() {
     layout.selection_yes.AcquireTexture();
     layout.selection_no.AcquireTexture();
     process.LoadResources();
+    LoadEffectResources();
 }
 
 void gcGameplay::Leave() {
@@ -254,6 +257,7 @@ void gcGameplay::Leave() {
     layout.selection_yes.ReleaseTexture();
     layout.selection_no.ReleaseTexture();
     process.ReleaseResources();
+    ReleaseEffectResources();
 }
 
 // ----------------------------------------------------------------------------
@@ -266,7 +270,7 @@ int gcGameplay::Update() {
     ambient.Update();
     controls.UpdateAll();
     process.Update();
-    KAV::UpdateEffects(effects);
+    UpdateLevelEffects();
     return 0;
 }
 
@@ -277,9 +281,7 @@ void gcGameplay::Draw() {
     process.Draw();
     ambient.DrawTop();
     controls.DrawAll();
-    for (KAV::G_EFFECT_BASE* effect : effects) {
-        if (effect != nullptr && !effect->steps.empty()) effect->steps.front().Draw();
-    }
+    DrawLevelEffects();
 }
 
 // ----------------------------------------------------------------------------
@@ -361,8 +363,6 @@ void gcGameplay::OnControlEvent(int id) {
     if (id == kResetSelectionEvent) process.ResetSelection(false);
 }
 
-int gcGameplay::UseHint(void*) { return 0; }
-
 // ----------------------------------------------------------------------------
 // Rules
 
@@ -393,6 +393,7 @@ void gcGameplay::OnCellRight(gcElement* cell) {
     }
     PlaySound("fulltileclick");
     PayForCell(cell, runningSettings.sunimeOne);
+    if (cell->bonus) StartBonusEffect(cell);
     ApplyHintRefill();
 }
 

@@ -5,15 +5,18 @@
 // the gameplay commands.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/objects/BotList.h"
 #include "engine/objects/MessageBus.h"
+#include "engine/render/Particles.h"
 #include "engine/render/Sprite.h"
 #include "engine/windows/WindowConfirm.h"
 #include "game/gameplay/Ambient.h"
 #include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/BonusEffect.h"
 #include "game/gameplay/ControlSet.h"
 #include "game/gameplay/EffectQueue.h"
 #include "game/gameplay/Element.h"
@@ -94,8 +97,8 @@ public:
 
     // Control events: 4 resets the selection.
     void OnControlEvent(int id) override;
-    // The hint button's action once its slide has ended; the hint flight takes it from
-    // there (none yet: the hint stays unused).
+    // The hint button's action once its slide has ended: the hint flies to a closed
+    // painted cell, input locked until it lands. With no such cell nothing changes.
     static int UseHint(void* scene);
 
     // Whether the store may sell a hint refill now.
@@ -157,6 +160,45 @@ public:
     static void HealthEmptyAnswered(uintptr_t scene, bool yes);
     static void FadedToMenu(uintptr_t scene);
     static void FadedToStore(uintptr_t scene);
+
+    // ---- Hints and the level's flights ----
+    // The flight's start: where the "hint" animation stood at the first hint of the run.
+    static bool flightStartTaken;
+    static KAV::KS_VECTOR2 flightStart;
+    // The animation cache's entry of that name (an empty one on first use).
+    KAV::G_ANIMATION& GetAnimation(const std::string& name) { return layout.GetAnimation(name); }
+    // The "hint_fly" and "bonus_effect" parts of the effects; "hint" made transparent.
+    void LoadFlights(const pugi::xml_node& root);
+    // The hint flight's two control points, a third and two thirds of the way from the
+    // start to the cell, raised by the two deflections.
+    static void HintControlPoints(const KAV::KS_VECTOR2& start, const KAV::KS_VECTOR2& cell, int32_t bend1,
+                                  int32_t bend2, KAV::KS_VECTOR3& a, KAV::KS_VECTOR3& b);
+    // The landing: the cell opens as a move of the player's; one opened meanwhile gives
+    // the hint back.
+    void ApplyHint(gcElement* cell);
+    static void ApplyHintOf(void* scene, gcElement* cell);
+    // A bonus cell's coin flies to the money counter; the level has its coins at once.
+    void StartBonusEffect(gcElement* cell);
+    void OnBonusFlightArrived(GG_EFFECT_BONUS* bonus);
+    void RemoveBonusEffect(GG_EFFECT_BONUS* bonus);
+    static void BonusArrivedOf(void* scene, GG_EFFECT_BONUS* bonus);
+    static void BonusRemovedOf(void* scene, GG_EFFECT_BONUS* bonus);
+    void UpdateLevelEffects();
+    void DrawLevelEffects();
+    void LoadEffectResources();
+    void ReleaseEffectResources();
+    // Every flight and coin gone, the hint hidden, both trails stopped.
+    void ResetLevelEffects();
+
+    KAV::G_PARTICLES finishParticles;  // the burst where the hint lands
+    KAV::G_PARTICLES followParticles;  // the trail behind the flying hint
+    int32_t deflection1 = 0;
+    int32_t deflection2 = 0;
+    float hintSpeed = 0.0f;
+    GG_EFFECT_BONUS bonusTemplate;
+    std::vector<std::unique_ptr<GG_EFFECT_BONUS>> bonusEffects;
+    KAV::G_EFFECT_BASE* hintFlight = nullptr;  // one of `effects` while a hint flies
+    bool hintSpent = false;  // the flying hint was taken from the count
 
     // Coins into the level and its label, kept as what the cell paid (the bonus flight
     // pays its cell's bonus through this too).

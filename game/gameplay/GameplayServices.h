@@ -48,6 +48,8 @@ struct gcGameplayServices {
     bool freeEdition = false;     // the edition setting "free"
     bool packLogicStars = false;  // the edition setting "pack_logic_stars"
     KAV::KCInAppManager* inApp = nullptr;  // sells the second chance; null sells nothing
+    // The trophy of that name checked against a statistic's value, awarded when earned.
+    std::function<void(const std::string& trophy, int value)> checkTrophy{};
 };
 
 // The one record.
