@@ -1,16 +1,13 @@
 // Any bytes as "editions.xml": never a crash; the cascade either names a gameplay file
 // that loads or ends in the fatal report naming it, and a match leaves `type` equal to
 // the edition asked for.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
-#include "engine/resources/FileSystem.h"
+#include "TempResources.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "game/app/Config.h"
@@ -26,19 +23,10 @@ struct Fatal : std::runtime_error {
 };
 
 void Prepare() {
-    std::string pattern = (fs::temp_directory_path() / "kavro-fuzz-editions-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::current_path(pattern);
-    KAV::KCFileSystem::Shutdown();
-    gResources = KAV::KCFileSystem::Get()->resourcesPath;
+    gResources = fuzz::MakeResourcesFolder("editions");
     fs::create_directories(gResources + "data/share/main/other");
     std::ofstream(gResources + "data/share/main/other/gameplay.xml") << "<gameplay><param key='a' value='1'/></gameplay>";
     KAV::SetFatalLoadErrorHandler([](const std::string& name) { throw Fatal(name); });
-    static const std::string root = pattern;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    });
 }
 
 void Check(bool condition) {

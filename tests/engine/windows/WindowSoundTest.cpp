@@ -1,13 +1,9 @@
 // Click sounds heard through OpenAL Soft's wave-file output: the manager's sound callback
 // installed as the game installs it (the named sound of the library's "sounds" group),
 // a real click on a control with a "sounds" item, and one on a control without.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <pugixml.hpp>
 
@@ -15,58 +11,22 @@
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/SoundGroup.h"
 #include "engine/sound/SoundLibrary.h"
+#include "support/WaveOutput.h"
 #include "tests/engine/windows/WindowFixture.h"
 
 namespace KAV::test {
 namespace {
 
-const std::string& WaveDir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kavro-window-sound-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
-}
-
-std::string WavePath() { return WaveDir() + "/out.wav"; }
-
-// OpenAL reads its configuration at its first call: set it before main. Every engine
-// this program starts then writes what it plays into the file.
-struct WaveOutput {
-    WaveOutput() {
-        std::ofstream conf(WaveDir() + "/alsoft.conf");
-        conf << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-                "[wave]\nfile = "
-             << WavePath() << "\n";
-        conf.close();
-        setenv("ALSOFT_CONF", (WaveDir() + "/alsoft.conf").c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    ~WaveOutput() {
-        std::error_code ignored;
-        std::filesystem::remove_all(WaveDir(), ignored);
-    }
-} gWaveOutput;
-
-// Seconds of 16-bit stereo output louder than a quiet threshold, in 10 ms windows; -1
-// without a wave file.
+// Seconds of output louder than a quiet threshold, in 10 ms windows; -1 without a wave
+// file.
 double LoudSeconds() {
-    std::ifstream in(WavePath(), std::ios::binary);
-    std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), {});
-    if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0) return -1.0;
-    size_t pos = 12;
-    while (pos + 8 <= f.size() && std::memcmp(&f[pos], "data", 4) != 0) {
-        const uint32_t size = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | uint32_t(f[pos + 7]) << 24;
-        pos += 8 + size + (size & 1);
-    }
-    pos += 8;
-    const size_t window = 441 * 2 * 2;  // 10 ms
+    const std::vector<int> samples = ReadWaveLeft();
+    if (samples.empty()) return std::filesystem::exists(WavePath()) ? 0.0 : -1.0;
+    const size_t window = 441;  // 10 ms
     double loud = 0.0;
-    for (size_t start = pos; start + 2 <= f.size(); start += window) {
+    for (size_t start = 0; start < samples.size(); start += window) {
         int peak = 0;
-        for (size_t i = start; i + 2 <= f.size() && i < start + window; i += 2)
-            peak = std::max(peak, std::abs(int(int16_t(f[i] | f[i + 1] << 8))));
+        for (size_t i = start; i < samples.size() && i < start + window; ++i) peak = std::max(peak, std::abs(samples[i]));
         if (peak > 300) loud += 0.01;
     }
     return loud;
