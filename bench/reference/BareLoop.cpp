@@ -7,13 +7,16 @@
 // "draw" it also draws one small textured, blended quad with that program every frame:
 // Mesa's compiler makes the machine code at the first draw, not at the link, so this is
 // what a program pays once it draws anything with the shader. Ends on a close request
-// (SIGTERM included).
+// (SIGTERM included). With KAVRO_FRAME_MARK naming a file it appends "first SECONDS
+// PEAK_KB" there after its first buffer swap, as the game does (monotonic clock, VmHWM).
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -110,6 +113,24 @@ void PrepareQuad() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void MarkFirstFrame() {
+    const char* file = std::getenv("KAVRO_FRAME_MARK");
+    if (file == nullptr || *file == '\0') return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long peak = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::strtol(line + 6, nullptr, 10);
+        std::fclose(status);
+    }
+    if (std::FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "first %lld.%09ld %ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec, peak);
+        std::fclose(out);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +160,7 @@ int main(int argc, char** argv) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 frame = frequency / 60;
     Uint64 next = SDL_GetPerformanceCounter();
+    bool marked = false;
     for (bool running = true; running;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -147,6 +169,10 @@ int main(int argc, char** argv) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (draws) glDrawArrays(GL_TRIANGLES, 0, 6);
         SDL_GL_SwapWindow(window);
+        if (!marked) {
+            MarkFirstFrame();
+            marked = true;
+        }
         next += frame;
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < next) {

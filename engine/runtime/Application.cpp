@@ -9,6 +9,7 @@
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Delegates.h"
 #include "engine/runtime/FatalLoadError.h"
+#include "engine/runtime/FrameMark.h"
 #include "engine/objects/PropertyMap.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/Input.h"
@@ -143,6 +144,7 @@ void DrawStep() {
     }
     FireDelegate(EngineDelegate::OnDraw);
     gRender->EndFrame();
+    MarkFrameSwapped();
 }
 
 int StepFrame(intptr_t) {

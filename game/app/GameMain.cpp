@@ -13,6 +13,7 @@
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Delegates.h"
+#include "engine/runtime/FrameMark.h"
 #include "engine/runtime/TextConvert.h"
 #include "game/app/Config.h"
 #include "game/screens/GameWindowFactory.h"
@@ -195,6 +196,7 @@ int GameAfterLoading() {
     // A missing text reads as its key.
     const std::wstring title = context != nullptr ? context->strings.Get("window_title") : L"window_title";
     if (gAppWindow != nullptr) gAppWindow->SetTitle(WideToUtf8(title));
+    RequestFrameMark("loaded");  // the first frame of the game itself
     return 1;
 }
 
