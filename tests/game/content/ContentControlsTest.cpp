@@ -82,10 +82,8 @@ protected:
     }
     gcGameplayServices services;
     services.fonts = &fonts;
-    pugi::xml_document* settings = files.Xml("data/share/main/other gameplay.xml");
-    ASSERT_NE(settings, nullptr);
-    for (pugi::xml_node param : settings->document_element().children("param"))
-      services.resources[param.attribute("key").value()] = param.attribute("value").value();
+    services.resources = files.GameplayResourceNames();
+    ASSERT_FALSE(services.resources.empty());
     scope = std::make_unique<gcGameplayServicesScope>(services);
   }
   void TearDown() override {

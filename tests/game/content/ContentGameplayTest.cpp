@@ -50,10 +50,8 @@ protected:
     ASSERT_TRUE(fonts.LoadXml("data/share/font fonts.xml"));
     gcGameplayServices services;
     services.fonts = &fonts;
-    pugi::xml_document* settings = files.Xml("data/share/main/other gameplay.xml");
-    ASSERT_NE(settings, nullptr);
-    for (pugi::xml_node param : settings->document_element().children("param"))
-      services.resources[param.attribute("key").value()] = param.attribute("value").value();
+    services.resources = files.GameplayResourceNames();
+    ASSERT_FALSE(services.resources.empty());
     // Texts as the English table holds them; a key it lacks reads back marked.
     if (pugi::xml_document* strings = files.Xml("data/en strings.xml"))
       for (const auto& row : strings->select_nodes("//*[local-name()='Row']")) {

@@ -62,6 +62,14 @@ std::optional<std::vector<uint8_t>> MountedResources::Bytes(const std::string& n
   return out;
 }
 
+std::map<std::string, std::string> MountedResources::GameplayResourceNames() const {
+  std::map<std::string, std::string> names;
+  if (pugi::xml_document* settings = Xml("data/share/main/other gameplay.xml"))
+    for (pugi::xml_node param : settings->document_element().children("param"))
+      names[param.attribute("key").value()] = param.attribute("value").value();
+  return names;
+}
+
 std::string MountedResources::NameOf(const std::string& relative) {
   size_t slash = relative.rfind('/');
   if (slash == std::string::npos) return relative;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
   // The bytes of a resource as the engine reads them (a folder file without its
   // terminating 0), or nothing.
   std::optional<std::vector<uint8_t>> Bytes(const std::string& name) const;
+
+  // The gameplay settings as the game reads them: key -> resource name of each part of the
+  // level scene (empty when the file does not read).
+  std::map<std::string, std::string> GameplayResourceNames() const;
 
   // The resource name of a file given relative to Resources: "dir file", or "file" at the top.
   static std::string NameOf(const std::string& relative);
