@@ -219,6 +219,7 @@ bool gcGame::Init() {
     gameplay->LoadSettings();
     gameplay->controls.LoadAll();
     gameplay->LoadEffects();
+    loaded_ = true;
     return true;
 }
 
@@ -270,7 +271,12 @@ void gcGame::Shutdown() {
             group->Clear();
         }
     }
-    SaveAll();
+    // After a load that stopped part way nobody played: the profiles stay as they are on disk.
+    if (loaded_) {
+        SaveAll();
+    } else {
+        gcConfig::Instance().SaveGameXml();
+    }
 }
 
 void gcGame::ShowLoadNote() {
@@ -288,10 +294,6 @@ void gcGame::ShowLoadNote() {
 gcPlayer* gcGame::CurrentPlayer() const { return dynamic_cast<gcPlayer*>(context.players.currentPlayer); }
 
 int gcGame::Update() {
-    if (!noteShown_) {
-        noteShown_ = true;
-        ShowLoadNote();
-    }
     if (context.players.currentPlayer != nullptr) {
         if (KC_IGP_WRAPPER_I* store = GetInAppManager().wrapper.get()) store->Update();
     }

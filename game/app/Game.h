@@ -84,8 +84,8 @@ public:
     // that fails prints one line; the next call tries again.
     void SaveAll();
 
-    // Once, on the main thread after loading: the message that the player file was kept
-    // aside, when the load did so.
+    // On the main thread after loading: the message that the player file was kept aside,
+    // when the load did so; once, the note is cleared.
     void ShowLoadNote();
 
     void HideMenuBars();
@@ -153,7 +153,7 @@ private:
     std::thread::id mainThread_;     // the window and display calls belong to it
     bool cursorTextureHeld_ = false;  // released at shutdown only when acquired
     bool shutDown_ = false;
-    bool noteShown_ = false;
+    bool loaded_ = false;  // Init went through
 };
 
 // Shows (true) or hides the operating-system cursor.

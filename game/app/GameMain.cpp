@@ -193,6 +193,9 @@ int GameAfterLoading() {
         if (KCSoundGroup* music = context->sounds.FindGroup("music")) music->StartPlaylist();
     }
 
+    // Once, now that the first screen is up: the player file was kept aside while loading.
+    if (context != nullptr && context->game != nullptr) context->game->ShowLoadNote();
+
     // A missing text reads as its key.
     const std::wstring title = context != nullptr ? context->strings.Get("window_title") : L"window_title";
     if (gAppWindow != nullptr) gAppWindow->SetTitle(WideToUtf8(title));
