@@ -1,11 +1,7 @@
 #include "engine/data/PlayerManager.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <pugixml.hpp>
-#include <unistd.h>
 
 #include "engine/data/Player.h"
 #include "engine/resources/AtomicSave.h"
@@ -23,31 +19,6 @@ KCPlayer* MakePlainPlayer() { return new KCPlayer; }
 std::string FilePath(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder + kFileName;
     return folder + "/" + kFileName;
-}
-
-enum class ReadResult { Read, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        reason = std::string("it cannot be opened: ") + std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            reason = std::string("it cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        bytes.append(buffer, size_t(got));
-    }
-    ::close(fd);
-    return ReadResult::Read;
 }
 
 struct TextWriter : pugi::xml_writer {
@@ -100,13 +71,13 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
     const std::string path = FilePath(folder);
     std::string bytes;
     std::string reason;
-    const ReadResult read = ReadWholeFile(path, bytes, reason);
-    if (read == ReadResult::Missing) {
+    const SavedFileRead read = ReadSavedFile(path, bytes, reason);
+    if (read == SavedFileRead::Missing) {
         if (listener) listener->OnPlayersLoaded(this);
         return false;
     }
     pugi::xml_document document;
-    if (read == ReadResult::Read) {
+    if (read == SavedFileRead::Read) {
         const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
         if (!parsed)
             reason = std::string("it does not parse: ") + parsed.description() + " at byte " +

@@ -98,6 +98,41 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
     return result;
 }
 
+SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            reason = "there is no such file";
+            return SavedFileRead::Missing;
+        }
+        reason = Reason("it cannot be opened", errno);
+        return SavedFileRead::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "it is not a file";
+        return SavedFileRead::NotAFile;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = Reason("it cannot be opened", errno);
+        return SavedFileRead::Failed;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = Reason("it cannot be read", errno);
+            ::close(fd);
+            return SavedFileRead::Failed;
+        }
+        bytes.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    return SavedFileRead::Read;
+}
+
 std::string KeepAside(const std::string& path, std::string* why) {
     const std::string target = FreeNameBeside(path, "broken");
     std::string reason = "every name for it is taken";

@@ -14,6 +14,16 @@ namespace KAV {
 // reason says so.
 std::string SaveFileAtomically(const std::string& path, const void* data, size_t size);
 
+// How reading a whole saved file went.
+enum class SavedFileRead {
+    Read,      // the bytes are there
+    Missing,   // nothing has that name: a first run
+    NotAFile,  // a folder (or another entry that is no file) has that name
+    Failed,    // there is a file, and it cannot be opened or read (the reason says why)
+};
+// Reads the whole file at `path` into `bytes`; every outcome but Read sets `reason`.
+SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason);
+
 // Moves a damaged file (or whatever entry has its name) to path + ".broken-YYYYMMDD-HHMMSS",
 // the wall clock's UTC time, with "-2", "-3", ... added while that name is taken. The
 // new path; "" when it could not be moved, with the reason in `why` when given.

@@ -1,12 +1,9 @@
 #include "game/app/Config.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/Folders.h"
 #include "engine/render/NinePatch.h"
@@ -38,40 +35,6 @@ struct TextWriter : pugi::xml_writer {
 // A folder level of the save folder made from a setting: one plain name.
 bool UsableFolderName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-enum class UserFile { Missing, Read, Unreadable, NotAFile };
-
-UserFile ReadUserFile(const std::string& path, std::string& bytes, std::string& reason) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return UserFile::Missing;
-        reason = std::string("it cannot be looked at: ") + std::strerror(errno);
-        return UserFile::Unreadable;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "it is not a file";
-        return UserFile::NotAFile;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::string("it cannot be opened: ") + std::strerror(errno);
-        return UserFile::Unreadable;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            reason = std::string("it cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return UserFile::Unreadable;
-        }
-        bytes.append(buffer, size_t(got));
-    }
-    ::close(fd);
-    return UserFile::Read;
 }
 
 // "1"/"true" on, "0"/"false" off; anything else is no switch and reads off.
@@ -321,16 +284,16 @@ bool gcConfig::LoadUserGameXml() {
     const std::string path = folder + kUserFileName;
     std::string bytes;
     std::string reason;
-    const UserFile read = ReadUserFile(path, bytes, reason);
-    if (read == UserFile::Missing) return false;
+    const SavedFileRead read = ReadSavedFile(path, bytes, reason);
+    if (read == SavedFileRead::Missing) return false;
     gameSettings.Set("fullscreen", false);
-    if (read == UserFile::Unreadable) {
+    if (read == SavedFileRead::Failed) {
         userFileRefusal_ = "the settings file " + path + " could not be read (" + reason + "), so it is not overwritten";
         std::fprintf(stderr, "[settings] %s\n", userFileRefusal_.c_str());
         return true;
     }
     pugi::xml_document document;
-    if (read == UserFile::Read) {
+    if (read == SavedFileRead::Read) {
         const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
         if (!parsed) {
             reason = std::string("it does not parse: ") + parsed.description();

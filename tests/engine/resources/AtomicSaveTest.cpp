@@ -117,6 +117,34 @@ TEST_F(AtomicSaveTest, FailuresKeepTheOldFileAndGiveTheReason) {
     EXPECT_FALSE(fs::exists(Path("folder.tmp")));
 }
 
+TEST_F(AtomicSaveTest, ReadingASaveTellsAFirstRunFromAFolderFromAFileNothingOpens) {
+    WriteFile(Path("save.xml"), std::string("<a/>\0tail", 9));
+    WriteFile(Path("empty.xml"), "");
+    fs::create_directory(Path("folder.xml"));
+    fs::create_symlink("loop.xml", Path("loop.xml"));
+    struct Case {
+        const char* name;
+        SavedFileRead result;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"save.xml", SavedFileRead::Read, std::string("<a/>\0tail", 9), ""},
+        {"empty.xml", SavedFileRead::Read, "", ""},
+        {"none.xml", SavedFileRead::Missing, "", "no such file"},
+        {"folder.xml", SavedFileRead::NotAFile, "", "not a file"},
+        {"loop.xml", SavedFileRead::Failed, "", "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes, reason;
+        EXPECT_EQ(ReadSavedFile(Path(c.name), bytes, reason), c.result);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(reason.empty(), c.result == SavedFileRead::Read) << reason;
+    }
+}
+
 TEST_F(AtomicSaveTest, NoDataWithASizeIsRefused) {
     WriteFile(Path("old.xml"), "old");
     EXPECT_NE(SaveFileAtomically(Path("old.xml"), nullptr, 4), "");
