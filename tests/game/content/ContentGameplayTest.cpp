@@ -416,6 +416,7 @@ TEST_F(ContentGameplay, EveryLevelStartsInTheLevelSceneWithTheTemplatePlayerAndC
     gcGameplay scene;
     ASSERT_TRUE(scene.LoadSettings());
     ASSERT_TRUE(scene.LoadEffects());
+    ASSERT_TRUE(scene.controls.LoadAll());
     EXPECT_TRUE(scene.layout.GetAnimation("square").HasRealTexture());
     EXPECT_TRUE(scene.layout.GetAnimation("cross").HasRealTexture());
     EXPECT_GT(scene.layout.effects.Get("open_delay").GetFloat(), 0.0f);
