@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The built game started on a shipped level with "-level pack01.01": real clicks (xdotool)
+# on a painted cell and on an empty one with the fill tool show the painted cell's reveal,
+# one error mark and one coin, the screenshot kept as level.png in the build folder; a close
+# request then ends the game with status 0. Usage: e2e_level.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+source "$(dirname "$0")/../support/game_e2e.sh"
+
+export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
+level="$build/Resources/pack01/01.xml"
+[ -f "$level" ] || { echo "no level at $level"; exit 1; }
+
+# Board geometry as the board layout derives it: the centres of the first painted and the
+# first empty cell of the level's top row, in window pixels.
+read -r painted_x painted_y empty_x empty_y < <(python3 - "$level" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+s = root.find("settings")
+pair = lambda key, cast=int: [cast(v) for v in s.get(key).split()]
+cw, ch = pair("elSize"); c, r = pair("grid"); bw, bh = pair("block"); sx, sy = pair("shiftBlock")
+px, py = pair("position", float)
+bw, bh = bw or c, bh or r
+across, down = -(-c // bw), -(-r // bh)
+width, height = bw * cw * across - (across + 1) * sx, bh * ch * down - (down + 1) * sy
+ox, oy = px - width / 2 - sx, py - height / 2 - sy
+types = [int(e.get("type")) for e in root.find("gElements")]
+def centre(column):
+    x = int(cw / 2 + ox) + column * cw - (column // bw) * sx
+    return x, int(ch / 2 + oy)
+row = types[:c]
+p = centre(row.index(100)); e = centre(row.index(101))
+print(p[0], p[1], e[0], e[1])
+PY
+)
+
+start_game -level pack01.01
+wait_for_window Nonogram
+origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+
+# pixel X Y: the window's pixel as rrggbb.
+pixel() {
+  xwd -silent -id "$id" >"$work/window.xwd" 2>/dev/null || { echo ""; return; }
+  python3 - "$work/window.xwd" "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+x, y = int(sys.argv[2]), int(sys.argv[3])
+off = header_size + ncolors * 12 + y * bpl + x * (bpp // 8)
+value = int.from_bytes(data[off:off + bpp // 8], "little" if byte_order == 0 else "big")
+def channel(mask):
+    return (value & mask) >> ((mask & -mask).bit_length() - 1)
+print("%02x%02x%02x" % tuple(channel(m) for m in h[14:17]))
+PY
+}
+
+# The board is drawn once the level runs: the painted cell's pixel leaves the clear colour.
+before=""
+until_time="$(deadline 60)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  before="$(pixel "$painted_x" "$painted_y")"
+  [ -n "$before" ] && [ "$before" != 444444 ] && break
+  sleep 0.2
+done
+[ -n "$before" ] && [ "$before" != 444444 ] || { echo "no board drawn at $painted_x,$painted_y"; cat "$work/out.txt"; exit 1; }
+empty_before="$(pixel "$empty_x" "$empty_y")"
+
+click() {
+  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+}
+click "$painted_x" "$painted_y"  # right: revealed, one coin
+click "$empty_x" "$empty_y"      # wrong: revealed as empty, one error mark
+xdotool mousemove "$origin_x" "$origin_y"
+sleep 1
+
+after="$(pixel "$painted_x" "$painted_y")"
+empty_after="$(pixel "$empty_x" "$empty_y")"
+xwd -silent -id "$id" >"$work/window.xwd"
+convert "xwd:$work/window.xwd" "$build/level.png" 2>/dev/null || true
+[ "$after" != "$before" ] || { echo "the painted cell did not change ($before)"; cat "$work/out.txt"; exit 1; }
+[ "$empty_after" != "$empty_before" ] || { echo "the empty cell did not change ($empty_before)"; exit 1; }
+close_game "with the level up"
