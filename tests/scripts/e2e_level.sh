@@ -55,32 +55,41 @@ print("%02x%02x%02x" % tuple(channel(m) for m in h[14:17]))
 PY
 }
 
-# The board is drawn once the level runs: the painted cell's pixel leaves the clear colour.
+# The level is up once both closed cells show the same colour, other than the clear colour
+# (the loading screen comes first).
 before=""
 until_time="$(deadline 60)"
 while [ "$SECONDS" -lt "$until_time" ]; do
   before="$(pixel "$painted_x" "$painted_y")"
-  [ -n "$before" ] && [ "$before" != 444444 ] && break
+  empty_before="$(pixel "$empty_x" "$empty_y")"
+  [ -n "$before" ] && [ "$before" != 444444 ] && [ "$before" = "$empty_before" ] && break
+  before=""
   sleep 0.2
 done
-[ -n "$before" ] && [ "$before" != 444444 ] || { echo "no board drawn at $painted_x,$painted_y"; cat "$work/out.txt"; exit 1; }
-empty_before="$(pixel "$empty_x" "$empty_y")"
+[ -n "$before" ] || { echo "no closed cells drawn at $painted_x,$painted_y and $empty_x,$empty_y"; cat "$work/out.txt"; exit 1; }
 
 click() {
   xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
   sleep 0.2
   xdotool click 1
-  sleep 0.5
+  sleep 0.2
 }
 click "$painted_x" "$painted_y"  # right: revealed, one coin
 click "$empty_x" "$empty_y"      # wrong: revealed as empty, one error mark
 xdotool mousemove "$origin_x" "$origin_y"
-sleep 1
 
-after="$(pixel "$painted_x" "$painted_y")"
-empty_after="$(pixel "$empty_x" "$empty_y")"
+# Both cells change once their openings have run.
+until_time="$(deadline 30)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  after="$(pixel "$painted_x" "$painted_y")"
+  empty_after="$(pixel "$empty_x" "$empty_y")"
+  [ "$after" != "$before" ] && [ "$empty_after" != "$empty_before" ] && [ "$after" != "$empty_after" ] && break
+  sleep 0.2
+done
+sleep 0.5  # the error mark appears one ping after its cell
 xwd -silent -id "$id" >"$work/window.xwd"
 convert "xwd:$work/window.xwd" "$build/level.png" 2>/dev/null || true
 [ "$after" != "$before" ] || { echo "the painted cell did not change ($before)"; cat "$work/out.txt"; exit 1; }
 [ "$empty_after" != "$empty_before" ] || { echo "the empty cell did not change ($empty_before)"; exit 1; }
+[ "$after" != "$empty_after" ] || { echo "the painted and the empty cell look alike ($after)"; exit 1; }
 close_game "with the level up"
