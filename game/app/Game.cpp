@@ -22,6 +22,7 @@
 #include "engine/runtime/WideFormat.h"
 #include "engine/sound/SoundGroup.h"
 #include "game/app/Config.h"
+#include "game/app/TutorialManager.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/screens/GameWindowFactory.h"
 
@@ -124,18 +125,6 @@ void gcGame::FillGameplayServices() {
     };
 }
 
-bool gcGame::StartLevel(const std::string& levelName) {
-    context.packs.SelectLevel(levelName);
-    const KCPack* pack = context.packs.currentPack;
-    const KCLevel* level = pack != nullptr ? pack->currentLevel : nullptr;
-    if (level == nullptr || level == &gEmptyLevel) return false;
-    gameplay->Leave();
-    if (!gameplay->StartLevel(level->GetProperty("path").GetString())) return false;
-    gameplay->Enter();
-    context.sounds.PlaySound("levelshow");
-    return true;
-}
-
 bool gcGame::StartCommandLineLevel() {
     if (gCommandLine == nullptr) return false;
     const std::string name = gCommandLine->Get("level").GetString();
@@ -200,7 +189,7 @@ bool gcGame::Init() {
         ReleaseXml(document);
     }
 
-    // The tutorials load here, once the tutorial manager exists.
+    gcTutorialManager::Instance().Load(context.packs, context.windows, edition.GetString("tutorial_postfix"));
 
     const std::string storeFile = edition.GetString("store");
     document = RequiredXml(storeFile);
@@ -214,7 +203,7 @@ bool gcGame::Init() {
 
     if (!context.windows.LoadList(edition.GetString("scenes"))) return Stop("the window list");
 
-    // The purchase animation loads here, once it exists.
+    if (!LoadPurchaseAnimation()) return Stop("the purchase animation");
 
     gameplay->LoadSettings();
     gameplay->controls.LoadAll();
@@ -439,18 +428,6 @@ void gcGame::OnPurchaseStarted() {
     if (purchaseAnimation != nullptr) purchaseAnimation->ShowFrame(0);
 }
 
-void gcGame::OnPurchaseFinished(KSInAppProduct*, bool) { busy = false; }
-void gcGame::OnPurchaseSucceeded(KSInAppProduct*) {}
-
-// ---- Ads ----
-
-void gcGame::OnAdReward(int) {}
-void gcGame::OnAdShown() {}
-void gcGame::OnAdHide() {}
-void gcGame::OnAdFinished(int) {}
-void gcGame::OnAdAvailable(int, int) {}
-void gcGame::OnOfferwallPending(int) {}
-
 // ---- Player manager ----
 
 void gcGame::OnCurrentPlayerChanged(KCPlayerManager* manager, KCPlayer* player) { OnPlayerSelected(manager, player); }
@@ -468,7 +445,7 @@ void gcGame::OnPlayerSelected(KCPlayerManager*, KCPlayer* player) {
     SetGroupVolume("music", player->musicVolume);
     SetGroupVolume("sounds", player->soundVolume);
     context.packs.ApplyProgress(*player);
-    // The player's trophies are checked again here, once trophy evaluation exists.
+    RecheckPlayerTrophies(dynamic_cast<gcPlayer*>(player));
     if (auto* game = dynamic_cast<gcPlayer*>(player)) game->statistic.SetChangeCallback(this, &BroadcastPlayerProperty);
     for (KCWindow* window : context.windows.windows) window->Refresh();
 }
@@ -495,11 +472,6 @@ const KCPlayer& gcGame::VolumePlayer() const {
     const KCPlayer* current = context.players.currentPlayer;
     return current != nullptr ? *current : templatePlayer;
 }
-
-// ---- Game centre ----
-
-void gcGame::OnGameCenterReady() {}
-void gcGame::OnGameCenterPlayerReady() { OnGameCenterReady(); }
 
 // ---- Bus ----
 

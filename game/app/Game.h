@@ -3,8 +3,10 @@
 // frame, takes the input, routes the game's command strings, keeps the players and saves.
 // It listens to the in-app store, the ad manager, the player manager and the bus.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/data/AdNetworks.h"
 #include "engine/data/InAppStore.h"
 #include "engine/data/PlayerManager.h"
+#include "engine/data/Trophies.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/render/Cursor.h"
 #include "engine/windows/Window.h"
@@ -22,6 +25,7 @@ namespace KAV {
 class G_ANIMATION;
 class G_SPRITE;
 class KCFontList;
+class KCStoreItem;
 class KCStoreItems;
 class KCStringTable;
 struct KCProperty;
@@ -91,6 +95,62 @@ public:
     void HideMenuBars();
     // Hides the level page and the bars at once; the first open bar calls back when hidden.
     void HideLevelsPage(const KAV::KSWindowHook<KAV::KCWindow::PlainFunction>& callback);
+
+    // ---- Menu pages and level entry ----
+    // Hides the open title and page windows of every menu page but the one of that window.
+    void HideOtherPages(const std::string& pageWindow);
+    // Closes a running level; the bars around the menu pages open at once.
+    void ReturnToMenu();
+    void ShowPacks();
+    void ShowLevels(bool instant);
+    void ShowTrophies();
+    void ShowTutorial();
+    // The tutorial question's answer: 1 opens the tutorial page, anything else the level.
+    void OpenLevelStart(int result);
+    static void OnTutorialAnswer(uintptr_t game, int result);
+
+    // ---- Purchases ----
+    // The purchase overlay of "data data.xml"; true at once without an in-app store.
+    bool LoadPurchaseAnimation();
+    // The remembered product's effect on the packs or the current player (applied when the
+    // store reports the purchase; the result is not used).
+    void ApplyStoreItem(int result);
+    // The catalogue's next item of that name for the current player, or null.
+    KAV::KCStoreItem* FindStoreItem(const std::string& name) const;
+
+    // ---- Ads (no network exists: every request stays inert) ----
+    int RequestAd(const std::string& trigger);
+    void ShowInterstitial();
+    void HideBanners();
+    void PrepareAds();
+
+    // ---- Trophies and scores ----
+    // After a level has ended, before its finish window.
+    void EvaluateLevelTrophies();
+    void AwardTrophy(const std::string& name);
+    bool AllTrophiesEarned() const;
+    // Rebuilds the earned flags from another player's numbers, silently.
+    void RecheckPlayerTrophies(gcPlayer* player);
+    void SubmitScores();
+    // Whether a level start should first ask about the tutorial.
+    bool ShouldAskTutorial() const;
+    // One check of the pass's value record; an award follows a newly earned trophy.
+    bool CheckAndAward(const std::string& name, bool award);
+    // The end of the outermost pass: one save when anything was awarded.
+    void EndTrophyPass();
+    // What the score service receives; the game has none, so it stays empty.
+    std::function<void(const std::vector<std::pair<std::string, int>>& scores)> scoreService;
+
+    bool purchaseSucceeded = false;
+    KAV::KSInAppProduct* succeededProduct = nullptr;
+    bool adsReady = false;    // the game-centre service has reported in
+    bool adsPending = false;  // a request arrived before that
+    // The ad list's shuffle; its own generator leaves the engine's random sequence alone.
+    std::mt19937 adRandom{20240611u};
+    KAV::KSTrophyValue trophyValue;  // reused within one evaluation pass
+    bool trophyAwarded = false;      // a pass or check gave something: one save follows
+    bool inTrophyPass = false;
+    uint64_t lastCheckedPlayer = 0;  // serial number of the profile rechecked last
 
     // In-app store.
     void OnProductsReady() override;

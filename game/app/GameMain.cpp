@@ -188,6 +188,9 @@ int GameAfterLoading() {
         const bool levelStarted = context->game != nullptr && context->game->StartCommandLineLevel();
         if (!levelStarted && !gcConfig::Instance().IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr)
             context->windows.Open("Title");
+        // Touch platforms have no title screen: the packs come first.
+        if (!levelStarted && gcConfig::Instance().IsTouchPlatform() && context->game != nullptr)
+            context->game->ShowPacks();
         context->sounds.SetInterval(2.5f);
         context->sounds.SetPlaylistService(true);
         if (KCSoundGroup* music = context->sounds.FindGroup("music")) music->StartPlaylist();

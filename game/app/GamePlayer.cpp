@@ -1,5 +1,6 @@
 #include "game/app/GamePlayer.h"
 
+#include <atomic>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -9,14 +10,19 @@
 
 namespace {
 
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 double NotNegative(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
 
 }  // namespace
 
-gcPlayer::gcPlayer() : health(this) { InitStatistic(); }
+gcPlayer::gcPlayer() : health(this), serial(NextSerial()) { InitStatistic(); }
 
 gcPlayer::gcPlayer(const gcPlayer& other)
-    : KCPlayer(other), statistic(other.statistic), health(other.health), inAppBought(other.inAppBought) {
+    : KCPlayer(other), statistic(other.statistic), health(other.health), inAppBought(other.inAppBought), serial(NextSerial()) {
     health.SetOwner(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game's player profile: the engine profile plus lives, statistics and whether an
 // in-app purchase was made, all in the same "player" element.
+#include <cstdint>
 #include <string>
 
 #include "engine/data/Player.h"
@@ -41,6 +42,9 @@ public:
     KAV::KCPropertyMap statistic;
     gcPlayerHealth health;
     bool inAppBought = false;
+    // Given when the object is made (a copy gets its own), never reused: a profile made
+    // where a deleted one lived is told apart from it.
+    const uint64_t serial;
 
 private:
     void RaiseMaximum(const std::string& name, int value);

@@ -9,6 +9,7 @@
 #include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/screens/WindowTutorialStep.h"
 #include "game/app/Config.h"
 
 using namespace KAV;
@@ -33,6 +34,7 @@ const WindowType kFactoryTypes[] = {
 
 const WindowType kRegistryTypes[] = {
     {"G_WINDOW_CONFIRM", &CreateWindow_Confirm},
+    {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
 };
 
 }  // namespace

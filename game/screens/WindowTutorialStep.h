@@ -1,0 +1,28 @@
+#pragma once
+// One step of a level's tutorial: a window that teaches one move and leads on to the
+// next step through its next button.
+#include <string>
+
+#include "engine/objects/PropertyMap.h"
+#include "engine/windows/Window.h"
+
+class gcTutorialManager;
+
+class gcWindow_TutorialStep : public KAV::KCWindow {
+public:
+    // The "settings" element: "button_next", "button_start_game", "is_in_stack", ...
+    void LoadSettings(const pugi::xml_node& settings) override;
+    // The next button shows the manager's next step.
+    void OnClick(int id) override;
+
+    // Queued behind the windows waiting to open instead of shown at once.
+    bool IsInStack() const;
+    // The step shown again: hidden at once and opened anew.
+    void Replay();
+    void ShowNextStep();
+
+    KAV::KCPropertyMap settings;
+    gcTutorialManager* tutorialManager = nullptr;  // not owned
+};
+
+KAV::KCWindow* CreateWindow_TutorialStep();

@@ -1,0 +1,97 @@
+#include "GameSceneFlowFixture.h"
+
+#include "engine/runtime/FrameTimer.h"
+#include "game/app/TutorialManager.h"
+#include "game/screens/GameWindowFactory.h"
+#include "support/LevelSceneFiles.h"
+#include "support/ResourcesFolder.h"
+
+namespace scene_flow_test {
+
+void GameFlow::SetUp() {
+    GuiFixture::SetUp();
+    if (HasFatalFailure()) return;
+    KAV::test::WriteLevelSceneFiles(*folder_);
+    RegisterGameWindows();
+}
+
+void GameFlow::WriteWindow(const std::string& name, const std::string& type, const std::string& inside) {
+    const std::string file = "window_" + name + ".xml";
+    folder_->Write(file, "<window _type='" + type + "' _name='" + name +
+                             "' _typeOpen='SH_FADE' _typeClose='SH_FADE' _timeShow='0.1' _timeHide='0.1'><GUI>" +
+                             inside + "</GUI></window>");
+    windowFiles.push_back(file);
+}
+
+void GameFlow::WriteStep(const std::string& file, const std::string& name, bool inStack) {
+    folder_->Write("tutorial1/tutorial/01/" + file,
+                   "<window _type='TWindow_TutorialStep' _name='" + name +
+                       "' _typeOpen='SH_FADE' _typeClose='SH_FADE' _timeShow='0.1' _timeHide='0.1'>"
+                       "<GUI><BUTTON5 ID='7' TEXTURE='button.png'><POSITION>100 100</POSITION></BUTTON5></GUI>"
+                       "<settings><param key='button_next' value='7'/><param key='is_in_stack' value='" +
+                       std::string(inStack ? "1" : "0") + "'/></settings></window>");
+}
+
+void GameFlow::Start() {
+    LoadRepository();
+    services_ = std::make_unique<gcGameplayServicesScope>(GameplayServices());
+    gcConfig& config = gcConfig::Instance();
+    savedSettings_ = config.gameplaySettings;
+    savedEdition_ = config.editionSettings;
+    for (const auto& [key, name] : KAV::test::LevelSceneResourceNames()) config.gameplaySettings.Set(key, name);
+    config.editionSettings.Set("gameplay_ad", 1);
+    context = std::make_unique<gcContext>();
+    context->windows.SetFallbackFactory(&CreateGameWindow);
+    ASSERT_TRUE(context->packs.LoadAll(nullptr, "pack.xml"));
+    game = std::make_unique<gcGame>(*context);
+    ASSERT_TRUE(game->Init());
+    for (const std::string& file : windowFiles) ASSERT_NE(context->windows.CreateWindowFromFile(file), nullptr) << file;
+    gcTutorialManager::Instance().Clear();
+    gcTutorialManager::Instance().Load(context->packs, context->windows, "");
+    player = new gcPlayer();
+    player->name = L"tester";
+    player->items["error"] = 3;
+    ASSERT_TRUE(context->players.AppendPlayer(player));
+    context->players.currentPlayer = player;
+    context->windows.event = {reinterpret_cast<uintptr_t>(this), &OnWindowEvent};
+}
+
+void GameFlow::TearDown() {
+    if (game) {
+        game->gameplay->CloseLevel();
+        game->gameplay->Leave();
+    }
+    gcTutorialManager::Instance().Clear();
+    if (context) context->windows.event = {};
+    game.reset();
+    context.reset();
+    if (services_) {
+        gcConfig::Instance().gameplaySettings = savedSettings_;
+        gcConfig::Instance().editionSettings = savedEdition_;
+    }
+    services_.reset();
+    GuiFixture::TearDown();
+}
+
+void GameFlow::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        KAV::gFrameDelta = kFrameDelta;
+        game->Update();
+        Step();
+    }
+}
+
+bool GameFlow::IsOpen(const std::string& name) const { return context->windows.FindOpenWindow(name) != nullptr; }
+
+std::vector<std::string> GameFlow::TakeEvents() {
+    std::vector<std::string> taken;
+    taken.swap(events_);
+    return taken;
+}
+
+void GameFlow::OnWindowEvent(uintptr_t user, const std::string& event) {
+    if (event.rfind("click.", 0) == 0) return;
+    reinterpret_cast<GameFlow*>(user)->events_.push_back(event);
+}
+
+}  // namespace scene_flow_test
