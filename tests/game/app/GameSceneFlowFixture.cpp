@@ -40,11 +40,14 @@ void GameFlow::Start() {
     savedEdition_ = config.editionSettings;
     for (const auto& [key, name] : KAV::test::LevelSceneResourceNames()) config.gameplaySettings.Set(key, name);
     config.editionSettings.Set("gameplay_ad", 1);
+    config.editionSettings.Set("platform", std::string("PC"));
     context = std::make_unique<gcContext>();
     context->windows.SetFallbackFactory(&CreateGameWindow);
     ASSERT_TRUE(context->packs.LoadAll(nullptr, "pack.xml"));
     game = std::make_unique<gcGame>(*context);
-    ASSERT_TRUE(game->Init());
+    // The parts of loading a level needs; the rest of loading has its own tests.
+    ASSERT_TRUE(game->gameplay->LoadSettings());
+    game->gameplay->controls.LoadAll();
     for (const std::string& file : windowFiles) ASSERT_NE(context->windows.CreateWindowFromFile(file), nullptr) << file;
     gcTutorialManager::Instance().Clear();
     gcTutorialManager::Instance().Load(context->packs, context->windows, "");
