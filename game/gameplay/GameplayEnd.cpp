@@ -230,7 +230,7 @@ void gcGameplay::BuySecondChance(int answer) {
 
 void gcGameplay::GrantSecondChance() {
     ended = false;
-    inputLocked = false;
+    UnlockInput();
     ambient.errorPanel.Clear();
     ambient.errorPanel.count = 0;
     Resume();
