@@ -47,7 +47,7 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests: AddressSanitizer + LeakSanitizer + UndefinedBehaviorSanitizer"
 check_leaks=1 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKAVRO_SANITIZE=ON -DKAVRO_BENCH=OFF
 echo "== tests: ThreadSanitizer, the tests that start threads"
-run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRO_TSAN=ON -DKAVRO_BENCH=OFF -DKAVRO_CONTENT=OFF
+run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRO_TSAN=ON -DKAVRO_BENCH=OFF
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== fuzz: short bounded runs"
