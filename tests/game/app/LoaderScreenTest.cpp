@@ -12,13 +12,18 @@
 #include <mutex>
 #include <string>
 
+#include "engine/platform/Window.h"
 #include "engine/render/Render.h"
+#include "engine/runtime/AppWindow.h"
+#include "engine/runtime/Delegates.h"
+#include "support/EngineFixture.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FrameTimer.h"
 #include "engine/windows/Window.h"
 #include "engine/windows/WindowManager.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/app/GameMain.h"
 #include "game/app/LoaderScreen.h"
 #include "game/app/LoaderSettings.h"
 #include "support/GuiFixture.h"
@@ -417,6 +422,51 @@ TEST_F(LoaderScreenTest, WithoutBackColourNoRectangleIsDrawn) {
     EXPECT_TRUE(ColorNear(Pixel(0, 0), 0xFF444444));
     EXPECT_TRUE(ColorNear(Pixel(512, 384), 0xFFFF0000));
     EndFrame();
+}
+
+// Real SDL events through the engine's pump while loading: each key press or mouse button
+// skips exactly one splash; releases and moves do nothing; a focus loss does nothing.
+int gFocusAnswer = 0;
+int FocusLostProbe(intptr_t argument) {
+    gFocusAnswer = GameOnFocusLost(argument);
+    return gFocusAnswer;
+}
+
+TEST_F(LoaderScreenTest, WhileLoadingPressesSkipOneSplashEachAndNothingElseActs) {
+    WriteSplashes(4);
+    WriteScreen(Screen(4, 100.0f, 0.1f));
+    gcLoaderScreen& loader = MakeLoader(false);
+    loader.Start();
+    gLoadingState = 0;
+    gLoaderScreen = &loader;
+    InstallDelegate(EngineDelegate::OnKeyDown, &GameOnKeyDown);
+    InstallDelegate(EngineDelegate::OnKeyUp, &GameOnKeyUp);
+    InstallDelegate(EngineDelegate::OnMouseMove, &GameOnMouseMove);
+    InstallDelegate(EngineDelegate::OnFocusLost, &FocusLostProbe);
+
+    PressKey(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(loader.splashIndex, 1);
+    ReleaseKey(SDL_SCANCODE_SPACE);
+    MoveTo(300, 200);
+    EXPECT_EQ(loader.splashIndex, 1);
+    PressButton();
+    EXPECT_EQ(loader.splashIndex, 2);
+    ReleaseButton();
+    EXPECT_EQ(loader.splashIndex, 2);
+    EXPECT_FLOAT_EQ(loader.splashClock, 0.0f);  // the next splash starts its full time
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle()));
+    SDL_PushEvent(&focus);
+    gFocusAnswer = 0;
+    Step();
+    EXPECT_EQ(gFocusAnswer, 1) << "a focus loss while loading neither saves nor mutes";
+    EXPECT_EQ(loader.splashIndex, 2);
+
+    gLoaderScreen = nullptr;
+    ClearDelegates();
 }
 
 }  // namespace
