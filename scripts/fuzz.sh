@@ -24,6 +24,7 @@ targets=(
   "level    20 16384"
   "commands 15 1024"
   "controls 15 8192"
+  "effects  10 16384"
   "usersettings 15 8192"
   "editions 15 16384"
   "screen_loading 15 8192"
@@ -113,6 +114,14 @@ seed_controls() {
     { printf '%d' "$i"; cat "$root/assets/Resources/data/share/main/gameplay/$part.xml"; } > "$1/$part.xml"
     i=$((i + 1))
   done
+}
+
+# The shipped effects, one without its flights, one cut short.
+seed_effects() {
+  local shipped="$root/assets/Resources/data/share/main/gameplay/effects.xml"
+  cp "$shipped" "$1/shipped.xml"
+  printf '<effects><animations><hint name="hint" TEXTURE="h"><ANIMATION/></hint><a TEXTURE="x"><ANIMATION/></a></animations><settings><param key="end_level_time" value="-3"/></settings><hint_fly deflection1="x" speed="nan"/></effects>' > "$1/odd.xml"
+  head -c 300 "$shipped" > "$1/cut_short.xml"
 }
 
 # The user's settings as the game saves them, one without "fullscreen", one cut short.
