@@ -22,8 +22,11 @@
 #include "engine/objects/PropertyMap.h"
 #include "engine/platform/Window.h"
 #include "engine/runtime/AppWindow.h"
+#include "engine/runtime/Delegates.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/FatalLoadError.h"
+#include "engine/sound/SoundGroup.h"
+#include "game/app/Config.h"
 #include "game/app/GameMain.h"
 #include "game/app/LoaderScreen.h"
 #include "support/EngineFixture.h"
@@ -300,6 +303,74 @@ TEST(StartupRunDeathTest, ExitStatusReportAndSaveFolderOfWholeRuns) {
             EXPECT_EQ(Snapshot(base + "/data"), before) << "nothing saved after the fatal report";
         }
     }
+    fs::remove_all(base);
+}
+
+// Focus once loaded, with real SDL window events through the engine's pump in a process of
+// its own running the shipped game: a loss saves (the user settings file appears in the
+// save folder) and mutes music and sounds; a gain gives the volumes back.
+void PushFocus(Uint8 which) {
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = which;
+    focus.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle()));
+    SDL_PushEvent(&focus);
+}
+
+float GroupVolume(const char* name) {
+    gcContext* context = gcConfig::Instance().GetContext();
+    KCSoundGroup* group = context != nullptr ? context->sounds.FindGroup(name) : nullptr;
+    return group != nullptr ? group->GetVolume() : -1.0f;
+}
+
+[[noreturn]] void RunFocusChanges() {
+    const std::string base = RunFolder(getppid());
+    setenv("KAVRO_HEADLESS", "1", 1);
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    fs::current_path(KAVRO_BINARY_DIR);
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        std::fflush(nullptr);
+        std::_Exit(3);
+    };
+    gApplication = CreateApplication();
+    InstallDelegate(OnInit, &GameOnInit);
+    InstallDelegate(OnUpdate, &GameOnUpdate);
+    InstallDelegate(OnDraw, &GameOnDraw);
+    InstallDelegate(OnFocusLost, &GameOnFocusLost);
+    InstallDelegate(OnFocusGained, &GameOnFocusGained);
+    gGameWork = &LoadGameWork;
+    if (InitEngine("") != 1) fail("no start");
+    gApplication->running = 1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (gLoadingState == 0 && std::chrono::steady_clock::now() < until) {
+        UpdateStep();
+        DrawStep();
+    }
+    if (gLoadingState != 1 || !gApplication->running) fail("not loaded");
+    const std::string settings = gcConfig::Instance().GetSaveFolder() + "game.xml";
+    fs::remove(settings);
+    const float music = GroupVolume("music"), sounds = GroupVolume("sounds");
+    if (music <= 0.0f || sounds <= 0.0f) fail("no audible music and sounds groups");
+
+    PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+    UpdateStep();
+    if (!fs::exists(settings)) fail("focus loss did not save");
+    if (GroupVolume("music") != 0.0f || GroupVolume("sounds") != 0.0f) fail("focus loss did not mute");
+
+    PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    UpdateStep();
+    if (GroupVolume("music") != music || GroupVolume("sounds") != sounds) fail("focus gain did not restore");
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+TEST(StartupRunDeathTest, OnceLoadedFocusLossSavesAndMutesAndFocusGainRestores) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string base = RunFolder(getpid());
+    fs::remove_all(base);
+    fs::create_directories(base + "/data");
+    EXPECT_EXIT(RunFocusChanges(), ::testing::ExitedWithCode(0), "");
     fs::remove_all(base);
 }
 
