@@ -2,14 +2,17 @@
 // the program opens them: every service loaded, the gameplay services filled from them, a
 // default player made and saved, and a window's click sound played by the sound library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiLayers.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/Repository.h"
+#include "engine/data/Pack.h"
 #include "engine/runtime/Loader.h"
 #include "engine/sound/SoundGroup.h"
 #include "engine/windows/WindowManager.h"
@@ -57,6 +60,19 @@ protected:
         KAV::KCFileSystem::Shutdown();
         fs::current_path(saved_);
         EngineTest::TearDown();
+    }
+
+    // The configuration and the loading work as the program runs them; false when either fails.
+    bool LoadGame() {
+        gcConfig& config = gcConfig::Instance();
+        // The folder list is kept from an earlier load in this process; this one mounts the build's.
+        config.dataFolders.clear();
+        if (!config.Load() || config.GetContext()->game == nullptr) return false;
+        Work work;
+        work.threadFunction = &LoadGameWork;
+        work.Start();
+        work.WaitForWork();
+        return work.GetThreadExitCode() == 1;
     }
 
     KAV::test::TempFolder saves_;
@@ -111,6 +127,58 @@ TEST_F(StartupLoadingWork, EveryServiceLoadsOnTheWorkerAndTheGameplayServicesCom
     EXPECT_EQ(context.windows.sound.function != nullptr, true);
     EXPECT_EQ(PlayWindowSound(&config, "buttonclick"), 1);
     EXPECT_EQ(PlayWindowSound(&config, "no_such_sound"), -1);
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct LifeCase {
+    bool heart;
+    bool player;
+    int packType;
+    int lives;
+    bool taken;  // a life lost and the profiles saved
+};
+
+TEST_F(StartupLoadingWork, ALifeIsTakenAndSavedOnlyWithHeartsAPlayerANormalPackAndALifeLeft) {
+    ASSERT_TRUE(LoadGame());
+    gcConfig& config = gcConfig::Instance();
+    gcContext& context = *config.GetContext();
+    auto* player = dynamic_cast<gcPlayer*>(context.players.currentPlayer);
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(context.packs.GetPacks(KAV::PACK_NORMAL).empty());
+    ASSERT_FALSE(context.packs.GetPacks(KAV::PACK_TUTORIAL).empty());
+    const bool heart = config.editionSettings.GetBool("heart");
+    std::vector<LifeCase> cases;
+    for (bool h : {true, false})
+        for (bool p : {true, false})
+            for (int type : {KAV::PACK_NORMAL, KAV::PACK_TUTORIAL})
+                for (int lives : {0, 3}) cases.push_back({h, p, type, lives, h && p && type == 0 && lives > 0});
+    const std::string file = "Kavro/Nonogram/players.xml";
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "heart " << c.heart << ", player " << c.player << ", pack type "
+                                        << c.packType << ", lives " << c.lives);
+        config.editionSettings.Set("heart", c.heart);
+        context.packs.currentPack = &context.packs.GetPacks(c.packType).front();
+        player->health.count = c.lives;
+        player->health.refillTimes.clear();
+        player->health.refilling = false;
+        context.players.currentPlayer = player;
+        context.game->SaveAll();
+        const std::string before = saves_.Read(file);
+        ASSERT_FALSE(before.empty());
+        // Every save puts a new file in place: a save that wrote the same bytes shows too.
+        const ino_t inode = Inode(saves_.Path() + file);
+        context.players.currentPlayer = c.player ? player : nullptr;
+        context.game->TakeLife();
+        context.players.currentPlayer = player;
+        EXPECT_EQ(player->health.count, c.taken ? c.lives - 1 : c.lives);
+        EXPECT_EQ(saves_.Read(file) != before, c.taken);
+        EXPECT_EQ(Inode(saves_.Path() + file) != inode, c.taken);
+    }
+    config.editionSettings.Set("heart", heart);
 }
 
 }  // namespace
