@@ -5,7 +5,8 @@
 // (VmHWM). Both write their marks into the file KAVRO_FRAME_MARK names. The splash
 // cards' designed wait is no start-up cost: the game measured runs from a copy of the
 // build's program folder (program and Resources) whose screen_loading.xml sets both
-// splash times to 0; the shipped splashes are measured beside it.
+// splash times to 0, as is the fade of the cover the loading ends under; the shipped
+// splashes are measured beside it.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_startup
 #include <signal.h>
 #include <stdlib.h>
@@ -108,7 +109,7 @@ double Median(std::vector<double> values) {
 }
 
 // The program and the build's Resources (the game finds them beside its program file)
-// with both splash times set to 0.
+// with both splash times and the closing cover's fade time set to 0.
 bool CopyWithoutSplashWait(const std::string& from, const std::string& program, const std::string& to) {
     std::error_code error;
     fs::copy(from + "/Resources", to + "/Resources", fs::copy_options::recursive, error);
@@ -123,6 +124,15 @@ bool CopyWithoutSplashWait(const std::string& from, const std::string& program, 
     changed = std::regex_replace(changed, std::regex("time_fade=\"[^\"]*\""), "time_fade=\"0\"");
     if (changed == text.str()) return false;
     std::ofstream(xml) << changed;
+    // The cover the loading ends under fades in and out by design too.
+    const std::string cover = to + "/Resources/data/share/main/windows/Fade_Transition.xml";
+    std::ifstream coverIn(cover);
+    if (coverIn) {
+        std::stringstream coverText;
+        coverText << coverIn.rdbuf();
+        coverIn.close();
+        std::ofstream(cover) << std::regex_replace(coverText.str(), std::regex("_timeShow=\"[^\"]*\""), "_timeShow=\"0\"");
+    }
     return true;
 }
 
