@@ -11,6 +11,7 @@
 
 #include "ContentFiles.h"
 #include "MountedResources.h"
+#include "MountedWindows.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/Label.h"
@@ -54,23 +55,7 @@ std::map<std::string, std::string> Texts(content::MountedResources& files, const
   return texts;
 }
 
-class ContentLevelEnd : public KAV::test::RenderFixture {
-protected:
-  void SetUp() override {
-    RenderFixture::SetUp();
-    files.Mount();
-    RegisterGameWindows();
-    windows.SetFallbackFactory(&CreateGameWindow);
-  }
-  void TearDown() override {
-    windows.DeleteAll();
-    files.Unmount();
-    RenderFixture::TearDown();
-  }
-
-  content::MountedResources files;
-  KAV::KCWindowManager windows{nullptr};
-};
+using ContentLevelEnd = content::MountedWindowsTest;
 
 TEST_F(ContentLevelEnd, TheQuestionsAfterALossAreConfirmWindowsWithTheirTextsAndAnswers) {
   ASSERT_TRUE(windows.LoadList(kWindowList));

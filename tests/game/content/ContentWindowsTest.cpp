@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "MountedResources.h"
+#include "MountedWindows.h"
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Transform.h"
 #include "engine/windows/WindowManager.h"
@@ -19,19 +20,8 @@ namespace {
 constexpr const char* kWindowList = "data/share/main/other scenes.xml";
 constexpr uint32_t kNight = 0xFF2E3A59;
 
-class ContentWindows : public KAV::test::RenderFixture {
+class ContentWindows : public content::MountedWindowsTest {
 protected:
-  void SetUp() override {
-    RenderFixture::SetUp();
-    files.Mount();
-    RegisterGameWindows();
-    windows.SetFallbackFactory(&CreateGameWindow);
-  }
-  void TearDown() override {
-    windows.DeleteAll();
-    files.Unmount();
-    RenderFixture::TearDown();
-  }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       KAV::gFrameDelta = 1.0f / 30.0f;
@@ -45,9 +35,6 @@ protected:
     End();
     return pixel;
   }
-
-  content::MountedResources files;
-  KAV::KCWindowManager windows{nullptr};
 };
 
 TEST_F(ContentWindows, EveryListedWindowIsMadeOnceByItsName) {
