@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The built game's level end played with real clicks (xdotool): every painted cell of
+# "-level pack01.01" clicked wins it, and players.xml then holds its stars, its time and the
+# next level open; on "-level pack01.02" three clicks on empty cells lose it, the question
+# after the loss shows its panel 2 s later (screenshot kept as level_lost.png in the build
+# folder), and its restart button starts the level again with its errors gone.
+# Usage: e2e_level_end.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+source "$(dirname "$0")/../support/game_e2e.sh"
+
+export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
+
+# cells LEVEL KIND: the window-pixel centres "x y" of the level's cells of that type (100
+# painted, 101 empty), one a line, as the board layout places them.
+cells() {
+  python3 - "$build/Resources/$1" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+s = root.find("settings")
+pair = lambda key, cast=int: [cast(v) for v in s.get(key).split()]
+cw, ch = pair("elSize"); c, r = pair("grid"); bw, bh = pair("block"); sx, sy = pair("shiftBlock")
+px, py = pair("position", float)
+bw, bh = bw or c, bh or r
+across, down = -(-c // bw), -(-r // bh)
+width, height = bw * cw * across - (across + 1) * sx, bh * ch * down - (down + 1) * sy
+ox, oy = px - width / 2 - sx, py - height / 2 - sy
+types = [int(e.get("type")) for e in root.find("gElements")]
+for i, t in enumerate(types):
+    if t != int(sys.argv[2]): continue
+    column, row = i % c, i // c
+    print(int(cw / 2 + ox) + column * cw - (column // bw) * sx, int(ch / 2 + oy) + row * ch - (row // bh) * sy)
+PY
+}
+
+# pixel X Y: the window's pixel as rrggbb.
+pixel() {
+  xwd -silent -id "$id" >"$work/window.xwd" 2>/dev/null || { echo ""; return; }
+  python3 - "$work/window.xwd" "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+x, y = int(sys.argv[2]), int(sys.argv[3])
+off = header_size + ncolors * 12 + y * bpl + x * (bpp // 8)
+value = int.from_bytes(data[off:off + bpp // 8], "little" if byte_order == 0 else "big")
+def channel(mask):
+    return (value & mask) >> ((mask & -mask).bit_length() - 1)
+print("%02x%02x%02x" % tuple(channel(m) for m in h[14:17]))
+PY
+}
+
+click() {
+  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.15
+}
+
+# play LEVEL: starts the game on the level and waits until its first cell is drawn closed.
+play() {
+  start_game -level "$1"
+  wait_for_window Nonogram
+  origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+  origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+  read -r first_x first_y < <(cells "$2" 100 | head -1)
+  closed=""
+  local until_time
+  until_time="$(deadline 60)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    closed="$(pixel "$first_x" "$first_y")"
+    [ -n "$closed" ] && [ "$closed" != 444444 ] && break
+    closed=""
+    sleep 0.2
+  done
+  [ -n "$closed" ] || { echo "$1: no board drawn"; cat "$work/out.txt"; exit 1; }
+  sleep 1
+}
+
+# --- A won level is saved with its stars and opens the next one.
+play pack01.01 pack01/01.xml
+while read -r x y; do click "$x" "$y"; done < <(cells pack01/01.xml 100)
+saved=""
+until_time="$(deadline 30)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  saved="$(find "$work/data" -name players.xml 2>/dev/null | head -1)"
+  if [ -n "$saved" ] && python3 - "$saved" <<'PY'
+import sys, xml.etree.ElementTree as ET
+levels = {e.get("name"): {p.get("key"): p.get("value") for p in e.iter("param")}
+          for e in ET.parse(sys.argv[1]).getroot().iter("level")}
+won, nxt = levels.get("pack01.01", {}), levels.get("pack01.02", {})
+ok = won.get("stars") == "3" and float(won.get("time", "9999")) < 9999 and nxt.get("is_open") in ("1", "true")
+sys.exit(0 if ok else 1)
+PY
+  then break; fi
+  saved=""
+  sleep 0.3
+done
+[ -n "$saved" ] || { echo "no players.xml with 3 stars on pack01.01 and pack01.02 open"; find "$work/data" -name players.xml -exec cat {} \; ; cat "$work/out.txt"; exit 1; }
+close_game "after a won level"
+
+# --- A lost level asks after 2 s; restart closes every cell again.
+play pack01.02 pack01/02.xml
+while read -r x y; do click "$x" "$y"; done < <(cells pack01/02.xml 101 | head -3)
+sleep 0.5
+panel_before="$(pixel 512 300)"
+panel=""
+until_time="$(deadline 30)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  panel="$(pixel 512 300)"
+  [ "$panel" = fff7ec ] && break
+  panel=""
+  sleep 0.2
+done
+[ -n "$panel" ] || { echo "no question panel after the loss (was $panel_before)"; cat "$work/out.txt"; exit 1; }
+[ "$panel_before" != fff7ec ] || { echo "the question showed before its 2 s delay"; exit 1; }
+sleep 0.5
+xwd -silent -id "$id" >"$work/window.xwd"
+convert "xwd:$work/window.xwd" "$build/level_lost.png" 2>/dev/null || true
+mark="$(pixel 38 640)"  # the first of the three error marks
+click 392 440  # restart
+reopened=""
+until_time="$(deadline 30)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  now="$(pixel 512 300)"
+  mark_now="$(pixel 38 640)"
+  [ "$now" != fff7ec ] && [ "$mark_now" != "$mark" ] && { reopened=1; break; }
+  sleep 0.2
+done
+[ -n "$reopened" ] || { xwd -silent -id "$id" >"$work/window.xwd"; convert "xwd:$work/window.xwd" "$build/level_restart_failed.png" 2>/dev/null || true; echo "restart did not start the level again: panel $now, first error mark $mark_now (lost: $mark)"; cat "$work/out.txt"; exit 1; }
+close_game "after a restart"
