@@ -18,6 +18,7 @@
 #include "engine/sound/SoundLibrary.h"
 #include "engine/resources/Repository.h"
 #include "game/app/Config.h"
+#include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
 #include "support/EngineFixture.h"
 #include "support/ResourcesFolder.h"
@@ -134,6 +135,39 @@ TEST_F(ConfigAudio, SoundsAreMutedAndRestoredWithoutAMusicGroup) {
     EXPECT_EQ(PlayWindowSound(config_.get(), "none"), -1);
     EXPECT_EQ(PlayWindowSound(config_.get(), "tone"), 1);
     RunSteps(0.5f);
+}
+
+// The game applies the template's volumes while there is no player, the player's once one
+// is current; a click sound goes through the same group.
+TEST_F(ConfigAudio, WithoutAPlayerTheTemplatesVolumeAppliesWithOneThePlayers) {
+    LoadGroup("sounds");
+    gcConfig& shared = gcConfig::Instance();
+    const KAV::KCPropertyMap edition = shared.editionSettings;
+    shared.editionSettings.Set("default_player", false);
+    gcContext& context = *config_->GetContext();
+    auto game = std::make_unique<gcGame>(context);
+    context.players.listener = game.get();
+    game->templatePlayer.soundVolume = 0.3f;
+    ASSERT_EQ(PlayWindowSound(config_.get(), "tone"), 1);
+    Wait(kPhase);
+    game->OnPlayersLoaded(&context.players);
+    EXPECT_TRUE(context.players.Players().empty());
+    Wait(kPhase);
+    gcPlayer* player = game->CreatePlayer(L"Ann");
+    ASSERT_NE(player, nullptr);
+    player->soundVolume = 0.6f;
+    gcGame::ApplySoundVolume(game.get());
+    Wait(kPhase);
+    context.players.listener = nullptr;
+    game.reset();
+    shared.editionSettings = edition;
+    check_ = [] {
+        const std::vector<int> peaks = PeaksFromStart();
+        const int full = PhasePeak(peaks, 0);
+        ASSERT_GT(full, 3000);
+        EXPECT_NEAR(PhasePeak(peaks, 1) / double(full), 0.3, 0.06) << "the template's volume";
+        EXPECT_NEAR(PhasePeak(peaks, 2) / double(full), 0.6, 0.06) << "the player's volume";
+    };
 }
 
 }  // namespace
