@@ -121,7 +121,7 @@ void gcGame::FillGameplayServices() {
         KSTrophyValue statistic;
         statistic.type = TV_INT;
         statistic.intValue = value;
-        context.trophies.CheckTrophy(trophy, statistic);
+        if (context.trophies.CheckTrophy(trophy, statistic)) AwardTrophy(trophy);
     };
 }
 

@@ -32,23 +32,6 @@ for i, t in enumerate(types):
 PY
 }
 
-# pixel X Y: the window's pixel as rrggbb.
-pixel() {
-  xwd -silent -id "$id" >"$work/window.xwd" 2>/dev/null || { echo ""; return; }
-  python3 - "$work/window.xwd" "$1" "$2" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-h = struct.unpack(">25I", data[:100])
-header_size, width, height, byte_order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-x, y = int(sys.argv[2]), int(sys.argv[3])
-off = header_size + ncolors * 12 + y * bpl + x * (bpp // 8)
-value = int.from_bytes(data[off:off + bpp // 8], "little" if byte_order == 0 else "big")
-def channel(mask):
-    return (value & mask) >> ((mask & -mask).bit_length() - 1)
-print("%02x%02x%02x" % tuple(channel(m) for m in h[14:17]))
-PY
-}
-
 click() {
   xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
   sleep 0.15
