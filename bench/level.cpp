@@ -2,7 +2,9 @@
 // puzzle, controls, effects) on a 30 x 30 board, the largest shipped, in its heaviest
 // state: every cell open, every clue crossed, a 30-cell selection, the error panel full.
 // The reference, measured in the same run, draws the same sprites, strips and numbers
-// directly, with none of the scene's or the puzzle's logic.
+// directly, with none of the scene's or the puzzle's logic. Two more states on the same
+// board: the win's sweep with its sparkles over every cell, and a hint in flight with
+// its trail and landing burst.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -27,6 +29,7 @@
 #include "engine/runtime/FrameTimer.h"
 #include "game/app/GamePlayer.h"
 #include "game/gameplay/BoardDrawing.h"
+#include "game/gameplay/CellEffects.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/GameplayServices.h"
 #include "support/ResourcesFolder.h"
@@ -80,6 +83,16 @@ bool PrepareResources(Bench& bench) {
           "</sprite><sprite_lock TEXTURE='c.png'><ANIMATION/></sprite_lock></error_panel>"
           "<sunime fntName='digits' fntColor='FF00FFFF' fntHotSpot='HS_MID' pos='100 700'/></ambient>");
     Write(r + "settings.xml", "<settings sunime_one='1' sunime_bonus='10' max_hints='3'/>");
+    const std::string particles = "texture='c.png' maxCount='60' frequency='120' area='6'><lifetime>0.5</lifetime>"
+                                  "<velocity>0 -60</velocity><startSize>10</startSize><endSize>2</endSize>";
+    Write(r + "effects.xml",
+          "<effects><animations><end_level name='end_level' TEXTURE='cell.png'><HOT_SPOT>HS_MID</HOT_SPOT>"
+          "<ANIMATION grid='1 1' frames='8' fps='20' loop='false'/></end_level>"
+          "<hint name='hint' TEXTURE='cell.png'><HOT_SPOT>HS_MID</HOT_SPOT><POS>60 200</POS>"
+          "<ANIMATION grid='1 1' frames='8' fps='16' loop='true'/></hint></animations>"
+          "<settings><param key='open_delay' value='0'/><param key='end_level_time' value='1.5'/></settings>"
+          "<hint_fly deflection1='-140' deflection2='-60' speed='520'><particles_finish " + particles +
+          "</particles_finish><particles_follow " + particles + "</particles_follow></hint_fly></effects>");
     Write(r + "check_mode.xml", "<check_mode><CHECKBOX_IOS ID='0' TX_PANEL='c.png' TX_BTN='c.png'>"
                                 "<POSITION>100 100</POSITION></CHECKBOX_IOS></check_mode>");
     Write(r + "hint_button.xml", "<hint speed='0.5'><hint TEXTURE='c.png'><POS>60 200</POS>"
@@ -104,6 +117,7 @@ bool PrepareResources(Bench& bench) {
     services.bus = &bench.bus;
     services.fonts = &bench.fonts;
     services.resources = {{"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"},
+                          {"effects", "effects.xml"},
                           {"check_mode", "check_mode.xml"}, {"hint_button", "hint_button.xml"},
                           {"pause_button", "pause_button.xml"}, {"store_button", "store_button.xml"},
                           {"reset_selection", "reset_selection.xml"}};
@@ -111,10 +125,28 @@ bool PrepareResources(Bench& bench) {
     return true;
 }
 
+// The scene with the level started and entered, every cell closed.
+struct StartedLevel {
+    StartedLevel() {
+        scene.LoadSettings();
+        scene.LoadEffects();
+        scene.controls.LoadAll();
+        scene.background.SetTextureName("back.png");
+        scene.StartLevel("level.xml");
+        scene.Enter();
+    }
+    ~StartedLevel() {
+        scene.CloseLevel();
+        scene.Leave();
+    }
+    gcGameplay scene;
+};
+
 // The scene with the level started and entered, in its heaviest state.
 struct Level {
     Level() {
         scene.LoadSettings();
+        scene.LoadEffects();
         scene.controls.LoadAll();
         scene.background.SetTextureName("back.png");
         scene.StartLevel("level.xml");
@@ -160,6 +192,48 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
+// The won level: the sweep over every painted cell, started again whenever it is over.
+void BM_LevelWinSweep(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Level level;
+    gcGameplay& s = level.scene;
+    gFrameDelta = 1.0f / 60.0f;
+    s.EndLevel(true);
+    for (auto _ : state) {
+        if (s.process.effects.Empty()) {
+            s.process.effects.Add(new gcBot_ElementsEffect_Line(s.process.List(gcProcess::PAINTED),
+                                                                &s.GetAnimation("end_level"), 1.5f, 0.0f));
+        }
+        s.Update();
+        s.Draw();
+        gBench->render->Flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelWinSweep)->Unit(benchmark::kMicrosecond);
+
+// A hint always in flight, its trail and landing burst on; a new one as each lands, the
+// level started again (untimed) once no closed cell is left.
+void BM_LevelHintInFlight(benchmark::State& state) {
+    if (!Ready(state)) return;
+    StartedLevel level;
+    gcGameplay& s = level.scene;
+    gFrameDelta = 1.0f / 60.0f;
+    for (auto _ : state) {
+        if (s.hintFlight == nullptr && gcGameplay::UseHint(&s) == 0) {
+            state.PauseTiming();
+            s.Restart();
+            gcGameplay::UseHint(&s);
+            state.ResumeTiming();
+        }
+        s.Update();
+        s.Draw();
+        gBench->render->Flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelHintInFlight)->Unit(benchmark::kMicrosecond);
+
 void BM_LevelDirectDrawReference(benchmark::State& state) {
     if (!Ready(state)) return;
     Level level;
@@ -200,6 +274,13 @@ int main(int argc, char** argv) {
         std::printf("30 x 30 level, the same drawn directly: %.1f us\n", direct);
         std::printf("ratio (level frame / direct draw): %.3f\n", frame / direct);
         std::printf("share of the 16.7 ms frame budget: %.1f %%\n", 100.0 * frame / kFrameBudgetUs);
+    }
+    for (const auto& [name, what] : {std::pair<const char*, const char*>{"BM_LevelWinSweep", "the win sweep"},
+                                     {"BM_LevelHintInFlight", "a hint in flight"}}) {
+        const double time = reporter.Time(name);
+        if (time <= 0 || direct <= 0) continue;
+        std::printf("\n30 x 30 level, %s: %.1f us (%.3f x the direct draw), %.1f %% of the 16.7 ms budget\n", what,
+                    time, time / direct, 100.0 * time / kFrameBudgetUs);
     }
     if (gBench != nullptr) bench.render->EndFrame();
     gBench = nullptr;
