@@ -1,6 +1,7 @@
 #include "engine/data/PlayerManager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "engine/data/Player.h"
@@ -13,6 +14,7 @@ namespace KAV {
 namespace {
 
 const char* const kFileName = "players.xml";
+const char* const kRootName = "Players";
 
 KCPlayer* MakePlainPlayer() { return new KCPlayer; }
 
@@ -36,19 +38,27 @@ KCPlayerManager::~KCPlayerManager() {
 
 void KCPlayerManager::SetPlayerFactory(PlayerFactory factory) { factory_ = factory ? factory : MakePlainPlayer; }
 
-std::string KCPlayerManager::KeepAside(const std::string& path, const std::string& reason) {
+void KCPlayerManager::SetFileOpener(FileOpener opener) { opener_ = opener; }
+
+void KCPlayerManager::Refuse(const std::string& path, const std::string& reason, const std::string& what) {
+    savesRefused_ = true;
+    refusal_ = "the profiles file could not be read" + what;
+    loadNote_ = "The player profiles in " + path + " could not be read (" + reason + ")" + what +
+                "; nothing is saved until the next start, so the file stays as it is.";
+    std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
+}
+
+void KCPlayerManager::SetAside(const std::string& path, const std::string& reason) {
     std::string why;
     const std::string target = KAV::KeepAside(path, &why);
     keptFile_ = target;
-    if (!target.empty()) {
-        loadNote_ = "The player profiles in " + path + " could not be read (" + reason +
-                    "); the file is kept as " + target + " and a new profile starts.";
-    } else {
-        loadNote_ = "The player profiles in " + path + " could not be read (" + reason + ") nor moved aside (" +
-                    why + "); nothing is saved until the next start, so the file stays as it is.";
+    if (target.empty()) {
+        Refuse(path, reason, " nor moved aside (" + why + ")");
+        return;
     }
+    loadNote_ = "The player profiles in " + path + " could not be read (" + reason + "); the file is kept as " +
+                target + " and a new profile starts.";
     std::fprintf(stderr, "[players] %s\n", loadNote_.c_str());
-    return target;
 }
 
 bool KCPlayerManager::KeepCopy(const std::string& path, const std::string& bytes, const std::string& reason) {
@@ -71,7 +81,7 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
     const std::string path = FilePath(folder);
     std::string bytes;
     std::string reason;
-    const SavedFileRead read = ReadSavedFile(path, bytes, reason);
+    SavedFileRead read = ReadSavedFile(path, bytes, reason, opener_);
     if (read == SavedFileRead::Missing) {
         if (listener) listener->OnPlayersLoaded(this);
         return false;
@@ -79,13 +89,25 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
     pugi::xml_document document;
     if (read == SavedFileRead::Read) {
         const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-        if (!parsed)
+        if (!parsed) {
             reason = std::string("it does not parse: ") + parsed.description() + " at byte " +
                      Int64ToString(int64_t(parsed.offset));
+            read = SavedFileRead::NotAFile;
+        } else if (std::strcmp(document.document_element().name(), kRootName) != 0) {
+            reason = std::string("its root element is \"") + document.document_element().name() + "\", not \"" +
+                     kRootName + "\"";
+            read = SavedFileRead::NotAFile;
+        }
     }
-    if (!reason.empty()) {
-        // Never overwritten: what can still be saved from it is the user's to take.
-        if (KeepAside(path, reason).empty()) savesRefused_ = true;
+    if (read != SavedFileRead::Read) {
+        // A file that only could not be read this time may be whole: it stays where it is.
+        // A damaged one is never overwritten: what can still be saved from it is the
+        // user's to take.
+        if (read == SavedFileRead::Failed) {
+            Refuse(path, reason, "");
+        } else {
+            SetAside(path, reason);
+        }
         if (listener) listener->OnPlayersLoaded(this);
         return false;
     }
@@ -106,7 +128,10 @@ bool KCPlayerManager::LoadPlayers(const std::string& folder) {
     }
     document.reset();
     // The next save would lose the profiles left out: the file as it was goes aside first.
-    if (!dropped.empty() && !KeepCopy(path, bytes, "hold a second profile named \"" + dropped + "\"")) savesRefused_ = true;
+    if (!dropped.empty() && !KeepCopy(path, bytes, "hold a second profile named \"" + dropped + "\"")) {
+        savesRefused_ = true;
+        refusal_ = "the profiles file holding a name twice could not be copied aside";
+    }
     if (listener) listener->OnPlayersLoaded(this);
     if (!current.empty()) SelectPlayer(current);
     return true;
@@ -118,12 +143,12 @@ std::string KCPlayerManager::SavePlayers(const std::string& folder) {
     if (!loaded_) {
         reason = "the profiles were never loaded, so saving them would lose the stored ones";
     } else if (savesRefused_) {
-        reason = "the damaged profiles file could not be moved aside, so it is not overwritten";
+        reason = refusal_ + ", so it is not overwritten";
     } else if (!KCFileSystem::CreateDirectories(folder)) {
         reason = "the save folder " + folder + " cannot be made";
     } else {
         pugi::xml_document document;
-        pugi::xml_node root = document.append_child("Players");
+        pugi::xml_node root = document.append_child(kRootName);
         root.append_attribute("current").set_value(currentPlayer ? currentPlayer->GetNameUtf8().c_str() : "");
         for (const KCPlayer* player : players_) player->SaveXml(root.append_child("player"));
         TextWriter writer;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/AtomicSave.h"
+
 namespace KAV {
 
 class KCPlayer;
@@ -36,16 +38,23 @@ public:
     // Null restores the plain KCPlayer.
     void SetPlayerFactory(PlayerFactory factory);
 
+    // How LoadPlayers opens the file (open(2)'s form); tests put in one that fails. Null
+    // restores open(2).
+    using FileOpener = SavedFileOpener;
+    void SetFileOpener(FileOpener opener);
+
     // Reads folder + "players.xml" (the folder ends in "/"); the first profile becomes
-    // current, then the one the file names. False when there is no file or it is damaged:
-    // a damaged one is first moved aside to "players.xml.broken-YYYYMMDD-HHMMSS" (UTC)
-    // and a note says where (LoadNote). A file holding a name twice loads the first of
+    // current, then the one the file names. False when there is no file, it cannot be
+    // read or it is damaged. A damaged one (it does not parse, its root is not "Players",
+    // or it is a folder) is first moved aside to "players.xml.broken-YYYYMMDD-HHMMSS"
+    // (UTC) and a note says where (LoadNote). One that cannot be opened or read stays
+    // where it is, and the note says why. A file holding a name twice loads the first of
     // them and is first copied to "players.xml.duplicates-YYYYMMDD-HHMMSS", so no save
     // loses the others; the note says where. The listener's OnPlayersLoaded runs either way.
     bool LoadPlayers(const std::string& folder);
     // Writes folder + "players.xml" safely (the folder made when missing). "" when saved,
-    // else the reason, also printed. Refused before a load, and for the whole run when a
-    // damaged file could not be moved aside.
+    // else the reason, also printed. Refused before a load, and for the whole run when the
+    // file could not be read or a damaged one could not be moved aside.
     std::string SavePlayers(const std::string& folder);
 
     // The first listed player of exactly that name becomes current; the listener is told.
@@ -74,17 +83,21 @@ public:
     KIPlayerManagerDelegate* listener = nullptr;
 
 private:
-    // The broken file's new path, or "" when it could not be moved.
-    std::string KeepAside(const std::string& path, const std::string& reason);
+    // Moves a damaged file aside; when it cannot be moved, refuses saves.
+    void SetAside(const std::string& path, const std::string& reason);
+    // No save this run: the file in the way stays. `what` is added to the reason.
+    void Refuse(const std::string& path, const std::string& reason, const std::string& what);
     // A copy of the file's bytes beside it, the original left; false when none was made.
     bool KeepCopy(const std::string& path, const std::string& bytes, const std::string& reason);
 
     std::vector<KCPlayer*> players_;  // owned; file order, then creation order
     PlayerFactory factory_;
+    FileOpener opener_ = nullptr;
     std::string loadNote_;
     std::string keptFile_;
     bool loaded_ = false;        // a save before any load would wipe the profiles
-    bool savesRefused_ = false;  // the damaged file is still in the way
+    bool savesRefused_ = false;  // the file that could not be read is still in the way
+    std::string refusal_;        // why, the start of the refused save's reason
 };
 
 }  // namespace KAV

@@ -15,6 +15,8 @@ namespace KAV {
 
 namespace {
 
+SyncFunction gSync = &::fsync;
+
 // strerror's text, safe on any thread.
 std::string Reason(const std::string& what, int error) {
     return what + ": " + std::error_code(error, std::generic_category()).message();
@@ -63,6 +65,8 @@ std::string FreeNameBeside(const std::string& path, const std::string& kind) {
 
 }  // namespace
 
+void SetSyncFunction(SyncFunction sync) { gSync = sync ? sync : &::fsync; }
+
 std::string SaveFileAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || path.back() == '/') return "cannot save \"" + path + "\": no file name";
     if (data == nullptr && size > 0) return "cannot save \"" + path + "\": no data";
@@ -75,7 +79,7 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
     std::string failure;
     if (!WriteAll(fd, static_cast<const unsigned char*>(data), size))
         failure = Reason("cannot write \"" + temporary + "\"", errno);
-    else if (::fsync(fd) != 0)
+    else if (gSync(fd) != 0)
         failure = Reason("cannot flush \"" + temporary + "\"", errno);
     // A delayed write error shows only at close.
     if (::close(fd) != 0 && failure.empty()) failure = Reason("cannot close \"" + temporary + "\"", errno);
@@ -92,13 +96,14 @@ std::string SaveFileAtomically(const std::string& path, const void* data, size_t
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return Reason("saved \"" + path + "\" but cannot open its folder to flush it", errno);
     std::string result;
-    if (::fsync(dir) != 0 && errno != EINVAL)
+    if (gSync(dir) != 0 && errno != EINVAL)
         result = Reason("saved \"" + path + "\" but cannot flush its folder", errno);
     ::close(dir);
     return result;
 }
 
-SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason) {
+SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason,
+                            SavedFileOpener opener) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) {
@@ -112,7 +117,8 @@ SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::st
         reason = "it is not a file";
         return SavedFileRead::NotAFile;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int flags = O_RDONLY | O_CLOEXEC;
+    const int fd = opener ? opener(path.c_str(), flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         reason = Reason("it cannot be opened", errno);
         return SavedFileRead::Failed;

@@ -21,8 +21,12 @@ enum class SavedFileRead {
     NotAFile,  // a folder (or another entry that is no file) has that name
     Failed,    // there is a file, and it cannot be opened or read (the reason says why)
 };
-// Reads the whole file at `path` into `bytes`; every outcome but Read sets `reason`.
-SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason);
+// How the file is opened (open(2)'s form); tests put in one that fails.
+using SavedFileOpener = int (*)(const char* path, int flags);
+// Reads the whole file at `path` into `bytes`; every outcome but Read sets `reason`. A
+// null opener is open(2).
+SavedFileRead ReadSavedFile(const std::string& path, std::string& bytes, std::string& reason,
+                            SavedFileOpener opener = nullptr);
 
 // Moves a damaged file (or whatever entry has its name) to path + ".broken-YYYYMMDD-HHMMSS",
 // the wall clock's UTC time, with "-2", "-3", ... added while that name is taken. The
@@ -33,5 +37,10 @@ std::string KeepAside(const std::string& path, std::string* why = nullptr);
 // the reason in `why` when given.
 std::string KeepCopy(const std::string& path, const void* data, size_t size, const std::string& kind,
                      std::string* why = nullptr);
+
+// The flush the saves call (fsync); tests put their own in to watch or fail it. Null
+// restores fsync.
+using SyncFunction = int (*)(int fd);
+void SetSyncFunction(SyncFunction sync);
 
 }  // namespace KAV

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -74,6 +76,8 @@ TEST(PlayerFileSafetyTest, ADamagedFileIsKeptAsideUnchangedAndAFreshSaveWorks) {
         {"garbage", {{"players.xml", std::string(kGarbage, sizeof kGarbage - 1)}}},
         {"only a byte-order mark", {{"players.xml", "\xEF\xBB\xBF"}}},
         {"a folder of that name", {{"players.xml/inside.txt", "kept too"}}},
+        {"another program's file", {{"players.xml", "<Settings current=\"a\"><player name=\"a\"/></Settings>"}}},
+        {"a root in other letter case", {{"players.xml", "<players current=\"a\"><player name=\"a\"/></players>"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +164,66 @@ TEST(PlayerFileSafetyTest, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheOldFile) {
         const std::string reason = manager.SavePlayers(folder.Path() + c.folder);
         EXPECT_NE(reason, "");
         EXPECT_EQ(folder.Snapshot(), before);
+    }
+}
+
+struct LoadCounter : KIPlayerManagerDelegate {
+    void OnCurrentPlayerChanged(KCPlayerManager*, KCPlayer*) override {}
+    void OnPlayersLoaded(KCPlayerManager*) override { ++loads; }
+    int loads = 0;
+};
+
+// Openers standing in for what a root user cannot be shown: a file the process may not
+// open, no descriptors left, a disk that fails while reading.
+int DeniedOpen(const char*, int) {
+    errno = EACCES;
+    return -1;
+}
+int ExhaustedOpen(const char*, int) {
+    errno = EMFILE;
+    return -1;
+}
+int FailingRead(const char*, int flags) { return ::open("/proc/self/mem", flags); }  // address 0: EIO
+
+// A file that could not be read this time may be whole: it stays, and nothing overwrites
+// it this run; the next run reads it.
+TEST(PlayerFileSafetyTest, AFileThatCannotBeReadStaysWhereItIsAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        KCPlayerManager::FileOpener opener;
+        const char* reason;
+    } cases[] = {
+        {"not allowed to open", &DeniedOpen, "Permission denied"},
+        {"too many open files", &ExhaustedOpen, "Too many open files"},
+        {"an error while reading", &FailingRead, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write("players.xml", kGood);
+        const auto before = folder.Snapshot();
+        KCPlayerManager manager;
+        LoadCounter counter;
+        manager.listener = &counter;
+        manager.SetFileOpener(c.opener);
+        EXPECT_FALSE(manager.LoadPlayers(folder.Path()));
+        EXPECT_EQ(counter.loads, 1);
+        EXPECT_TRUE(manager.Players().empty());
+        const std::string note = manager.LoadNote();
+        EXPECT_NE(note.find(c.reason), std::string::npos) << note;
+        EXPECT_NE(note.find("stays as it is"), std::string::npos) << note;
+        EXPECT_EQ(note.find("kept as"), std::string::npos) << note;
+        EXPECT_EQ(folder.Snapshot(), before);
+        // A profile made afterwards is not saved over the file, however often it is tried.
+        manager.AppendPlayer(Named(L"fresh"));
+        for (int i = 0; i < 2; ++i) EXPECT_NE(manager.SavePlayers(folder.Path()), "");
+        EXPECT_EQ(folder.Snapshot(), before);
+
+        // Next run, the file reads.
+        KCPlayerManager next;
+        ASSERT_TRUE(next.LoadPlayers(folder.Path()));
+        EXPECT_EQ(next.GetPlayerNames(), std::vector<std::wstring>{L"a"});
+        EXPECT_EQ(next.LoadNote(), "");
     }
 }
 

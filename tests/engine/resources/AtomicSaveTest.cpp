@@ -1,8 +1,13 @@
 // Saving over a file: complete or not at all, with the reason when not.
 #include "engine/resources/AtomicSave.h"
+#include "support/FakeWallClock.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -151,6 +156,129 @@ TEST_F(AtomicSaveTest, NoDataWithASizeIsRefused) {
     EXPECT_EQ(ReadFile(Path("old.xml")), "old");
     EXPECT_EQ(SaveFileAtomically(Path("old.xml"), nullptr, 0), "");
     EXPECT_EQ(ReadFile(Path("old.xml")), "");
+}
+
+// What each flush saw: the flushed file's path and the target's content at that moment.
+struct SyncLog {
+    struct Sync {
+        std::string flushed;
+        std::string target;
+    };
+    static int Record(int fd) {
+        char link[4096];
+        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+        std::ifstream in(watched, std::ios::binary);
+        syncs.push_back({std::string(link, length > 0 ? size_t(length) : 0),
+                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        if (int(syncs.size()) == failAt) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    }
+    static inline std::string watched;
+    static inline std::vector<Sync> syncs;
+    static inline int failAt = 0;  // the flush that fails, counted from 1; 0 none
+};
+
+class SyncTest : public AtomicSaveTest {
+protected:
+    void SetUp() override {
+        AtomicSaveTest::SetUp();
+        // The paths the flushes see are the real ones.
+        root_ = fs::canonical(root_).string();
+        SyncLog::watched = Path("players.xml");
+        SyncLog::syncs.clear();
+        SetSyncFunction(&SyncLog::Record);
+    }
+    void TearDown() override {
+        SetSyncFunction(nullptr);
+        SyncLog::failAt = 0;
+        AtomicSaveTest::TearDown();
+    }
+};
+
+// The file is flushed before it replaces the old one, and the folder after, so neither a
+// half-written file nor a lost rename can survive a crash.
+TEST_F(SyncTest, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
+    const std::string path = Path("players.xml");
+    WriteFile(path, "old");
+    ASSERT_EQ(Save(path, "new"), "");
+    ASSERT_EQ(SyncLog::syncs.size(), 2u);
+    EXPECT_EQ(SyncLog::syncs[0].flushed, path + ".tmp");
+    EXPECT_EQ(SyncLog::syncs[0].target, "old");
+    EXPECT_EQ(SyncLog::syncs[1].flushed, root_);
+    EXPECT_EQ(SyncLog::syncs[1].target, "new");
+}
+
+TEST_F(SyncTest, AFailedFlushSaysWhichOneAndWhatIsOnDisk) {
+    struct Case {
+        int failAt;
+        const char* reasonHas;
+        const char* content;  // the target's afterwards
+    } cases[] = {
+        {1, "cannot flush", "old"},
+        {2, "but cannot flush its folder", "new"},
+    };
+    const std::string path = Path("players.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        WriteFile(path, "old");
+        SyncLog::syncs.clear();
+        SyncLog::failAt = c.failAt;
+        const std::string reason = Save(path, "new");
+        EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+        EXPECT_NE(reason.find("Input/output error"), std::string::npos) << reason;
+        EXPECT_EQ(ReadFile(path), c.content);
+        EXPECT_TRUE(Others({"players.xml"}).empty());
+    }
+}
+
+// Sets TZ for the test's length and puts the old one back.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone) {
+        if (const char* old = getenv("TZ")) saved_ = old, hadOne_ = true;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (hadOne_) {
+            setenv("TZ", saved_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::string saved_;
+    bool hadOne_ = false;
+};
+
+// The name is the same wherever the player lives, and sorts by when it happened.
+TEST_F(AtomicSaveTest, KeptAsideNamesCarryTheUtcTimeInEveryZone) {
+    struct Case {
+        const char* zone;
+    } cases[] = {{"UTC0"}, {"JST-9"}, {"HST10"}, {"NPT-5:45"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ZoneScope zone(c.zone);
+        test::FakeWallClock clock(1700000000);  // 2023-11-14 22:13:20 UTC
+        const std::string path = Path("players.xml");
+        WriteFile(path, "damaged");
+        const std::string kept = KeepAside(path);
+        EXPECT_EQ(kept, path + ".broken-20231114-221320");
+        EXPECT_EQ(ReadFile(kept), "damaged");
+        EXPECT_FALSE(fs::exists(path));
+        fs::remove(kept);
+    }
+}
+
+TEST_F(AtomicSaveTest, KeepAsideSaysWhyWhenItCannotMove) {
+    std::string why;
+    EXPECT_EQ(KeepAside(Path("missing.xml"), &why), "");
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
 }
 
 }  // namespace
