@@ -41,7 +41,46 @@ float ClampVolume(float volume) {
     return volume > 1.0f ? 1.0f : volume;
 }
 
+KCPlayer::KCPlayer() = default;
+
+KCPlayer::KCPlayer(const KCPlayer& other)
+    : items(other.items),
+      packProgress(other.packProgress),
+      levelProgress(other.levelProgress),
+      name(other.name),
+      soundVolume(other.soundVolume),
+      musicVolume(other.musicVolume),
+      passedTutorial(other.passedTutorial),
+      gameCursor(other.gameCursor) {
+    if (other.kept_) {
+        kept_ = std::make_unique<pugi::xml_document>();
+        kept_->reset(*other.kept_);
+    }
+}
+
+KCPlayer& KCPlayer::operator=(const KCPlayer& other) {
+    if (this == &other) return *this;
+    KCPlayer copy(other);
+    items = std::move(copy.items);
+    packProgress = std::move(copy.packProgress);
+    levelProgress = std::move(copy.levelProgress);
+    name = std::move(copy.name);
+    soundVolume = copy.soundVolume;
+    musicVolume = copy.musicVolume;
+    passedTutorial = copy.passedTutorial;
+    gameCursor = copy.gameCursor;
+    kept_ = std::move(copy.kept_);
+    return *this;
+}
+
 KCPlayer::~KCPlayer() = default;
+
+bool KCPlayer::ReadsName(std::string_view name, bool attribute) const {
+    if (attribute)
+        return name == "name" || name == "sound_volume" || name == "music_volume" || name == "passed_tutorial" ||
+               name == "game_cursor";
+    return name == "playeritems" || name == "levels" || name == "packs";
+}
 
 void KCPlayer::LoadXml(const pugi::xml_node& element) {
     name = Utf8ToWide(element.attribute("name").value());
@@ -59,6 +98,20 @@ void KCPlayer::LoadXml(const pugi::xml_node& element) {
     }
     if (pugi::xml_node list = element.child("levels")) ReadProgress(list, levelProgress);
     if (pugi::xml_node list = element.child("packs")) ReadProgress(list, packProgress);
+
+    kept_.reset();
+    pugi::xml_node kept;
+    const auto keeper = [&]() {
+        if (!kept) {
+            kept_ = std::make_unique<pugi::xml_document>();
+            kept = kept_->append_child("player");
+        }
+        return kept;
+    };
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (!ReadsName(attribute.name(), true)) keeper().append_copy(attribute);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && !ReadsName(child.name(), false)) keeper().append_copy(child);
 }
 
 void KCPlayer::SaveXml(pugi::xml_node element) const {
@@ -76,6 +129,12 @@ void KCPlayer::SaveXml(pugi::xml_node element) const {
     }
     WriteProgress(element, "levels", "level", levelProgress);
     WriteProgress(element, "packs", "pack", packProgress);
+
+    if (!kept_) return;
+    const pugi::xml_node kept = kept_->first_child();
+    for (pugi::xml_attribute attribute = kept.first_attribute(); attribute; attribute = attribute.next_attribute())
+        element.append_copy(attribute);
+    for (pugi::xml_node child = kept.first_child(); child; child = child.next_sibling()) element.append_copy(child);
 }
 
 bool KCPlayer::LoadBinary(KCBinaryStream& stream) {

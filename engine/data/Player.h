@@ -2,11 +2,14 @@
 // One player profile: name, volumes, two flags, item counts and the saved progress of
 // packs and levels, with its "player" element in "players.xml" and a binary form.
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/objects/PropertyMap.h"
 
 namespace pugi {
+class xml_document;
 class xml_node;
 }
 
@@ -16,18 +19,21 @@ class KCBinaryStream;
 
 class KCPlayer {
 public:
-    KCPlayer() = default;
+    KCPlayer();
     // Every member, the maps deep.
-    KCPlayer(const KCPlayer&) = default;
-    KCPlayer& operator=(const KCPlayer&) = default;
+    KCPlayer(const KCPlayer& other);
+    KCPlayer& operator=(const KCPlayer& other);
     virtual ~KCPlayer();
 
     // Reads the attributes and "playeritems", "levels" and "packs" of a "player" element.
     // Absent values read as empty name, volume 0, flags off; volumes are clamped to 0..1
-    // and negative counts read as 0.
+    // and negative counts read as 0. The attributes and child elements this kind of
+    // player does not read (ReadsName) are kept as they are, for SaveXml to give back:
+    // a profile written by a player type that knows more loses nothing.
     virtual void LoadXml(const pugi::xml_node& element);
-    // Attributes "name", "sound_volume", "music_volume", "passed_tutorial", "game_cursor";
-    // "playeritems" always, "levels" and "packs" only when they hold something.
+    // Attributes "name", "sound_volume", "music_volume", "passed_tutorial", "game_cursor",
+    // then the kept ones; "playeritems" always, "levels" and "packs" only when they hold
+    // something, then the kept children.
     virtual void SaveXml(pugi::xml_node element) const;
     // Name, volumes, flags and item counts. False on the first failed read or write; a
     // failed read leaves the profile as it was.
@@ -44,6 +50,12 @@ public:
     const KCPropertyMap* FindPackProgress(const std::string& pack) const;
     const KCPropertyMap* FindLevelProgress(const std::string& level) const;
 
+protected:
+    // Whether this kind of player reads the attribute or child element of that name (a
+    // derived player adds its own names); the others are kept.
+    virtual bool ReadsName(std::string_view name, bool attribute) const;
+
+public:
     std::map<std::string, int> items;                    // "life", "error", "hint_start", ...
     std::map<std::string, KCPropertyMap> packProgress;   // by pack name
     std::map<std::string, KCPropertyMap> levelProgress;  // by level name
@@ -53,6 +65,10 @@ public:
     float musicVolume = 0.5f;
     bool passedTutorial = false;
     bool gameCursor = true;
+
+private:
+    // A "player" element holding what LoadXml did not read.
+    std::unique_ptr<pugi::xml_document> kept_;
 };
 
 // A volume read from a file: 0..1, and 0 for what is no number.

@@ -1,5 +1,6 @@
 #include "game/app/GamePlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <pugixml.hpp>
@@ -82,6 +83,11 @@ void gcPlayer::LowerStatistic(const std::string& name, float value) {
     statistic.Set(name, value);
 }
 
+bool gcPlayer::ReadsName(std::string_view name, bool attribute) const {
+    if (attribute ? name == "inapp_bought" : name == "health" || name == "statistic") return true;
+    return KCPlayer::ReadsName(name, attribute);
+}
+
 void gcPlayer::LoadXml(const pugi::xml_node& element) {
     KCPlayer::LoadXml(element);
     inAppBought = element.attribute("inapp_bought").as_bool();
@@ -89,7 +95,7 @@ void gcPlayer::LoadXml(const pugi::xml_node& element) {
     const pugi::xml_node node = element.child("health");
     health.refilling = node.attribute("increment").as_bool();
     const int count = KAV::ReadInt(node.attribute("count").value());
-    health.count = count < 0 ? 0 : count;
+    health.count = std::clamp(count, 0, health.Maximum());
     health.countdown = NotNegative(KAV::ReadFloat(node.attribute("countdown").value()));
     const int64_t period = KAV::ReadInt64(node.attribute("time_refill_heart").value());
     health.refillPeriod = period < 0 ? 0 : period;
@@ -136,7 +142,7 @@ bool gcPlayer::LoadBinary(KAV::KCBinaryStream& stream) {
         read.health.refillTimes.push_back(time);
     }
     read.health.refilling = refilling != 0;
-    read.health.count = count < 0 ? 0 : count;
+    read.health.count = std::clamp(count, 0, read.health.Maximum());
     read.health.countdown = NotNegative(countdown);
     read.health.refillPeriod = period < 0 ? 0 : period;
     *this = read;

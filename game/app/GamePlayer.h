@@ -18,7 +18,8 @@ public:
 
     // After the base part: "inapp_bought", then "health" and "statistic". Absent values
     // read as 0 lives, not refilling, period 0, statistics at their defaults; a negative
-    // count, period or countdown reads as 0. Refill times are 64-bit; old files hold
+    // count, period or countdown reads as 0, and a count above the maximum ("life") as
+    // the maximum. Refill times are 64-bit; old files hold
     // 32-bit ones, which read the same.
     void LoadXml(const pugi::xml_node& element) override;
     void SaveXml(pugi::xml_node element) const override;
@@ -45,6 +46,9 @@ public:
     // Given when the object is made (a copy gets its own), never reused: a profile made
     // where a deleted one lived is told apart from it.
     const uint64_t serial;
+
+protected:
+    bool ReadsName(std::string_view name, bool attribute) const override;
 
 private:
     void RaiseMaximum(const std::string& name, int value);

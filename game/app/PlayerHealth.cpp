@@ -50,6 +50,7 @@ bool gcPlayerHealth::Refresh() {
     // One pass per life that comes back.
     for (;;) {
         if (count >= max) {
+            count = max;  // a file may hold more than the maximum
             // Entries left here would bring later losses straight back.
             refilling = false;
             countdown = 0.0;

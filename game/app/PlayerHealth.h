@@ -20,8 +20,9 @@ public:
     bool GainLife();
     // Settles the lives against the wall clock: every life whose period has passed comes
     // back. A queue starting beyond what any loss could have queued (a clock set back)
-    // starts again now; at the maximum the queue is emptied; it never holds more entries
-    // than lives are missing; at 0 lives a refill is queued at now. Returns refilling.
+    // starts again now; at the maximum the queue is emptied, and a count above it comes
+    // down to it; the queue never holds more entries than lives are missing (the newest
+    // go); at 0 lives a refill is queued at now. Returns refilling.
     bool Refresh();
 
     // The owner's item count "life", 0 when absent or negative.

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,64 @@ TEST(GamePlayerFileTest, ADecimalCommaLocaleChangesNoByte) {
     KAV::test::CommaLocale locale;
     if (!locale.Active()) GTEST_SKIP() << "no decimal-comma locale could be made";
     ExpectSavedAsFixtureAndReadBack();
+}
+
+// The "player" element the profile writes.
+std::string Element(const KAV::KCPlayer& player) {
+    pugi::xml_document document;
+    player.SaveXml(document.append_child("player"));
+    std::ostringstream text;
+    document.save(text);
+    return text.str();
+}
+
+// The game's file with an attribute and a child element that no player type reads, in
+// the places a save writes kept parts.
+std::string WithUnknownParts() {
+    std::string file = Fixture("players.xml");
+    const std::string attribute = " inapp_bought=\"true\">";
+    const std::string child = "\t\t<health increment=\"true\"";
+    const size_t at = file.find(attribute);
+    if (at == std::string::npos || file.find(child) == std::string::npos) return "";
+    file.insert(at, " mood=\"calm &amp; &quot;kept&quot;\"");
+    file.insert(file.find(child), "\t\t<pets>\n\t\t\t<pet name=\"cat\" age=\"3\" />\n\t\t</pets>\n");
+    return file;
+}
+
+// A player type that knows less keeps what it does not read: its save gives every part
+// back, so coins, lives and purchases survive it.
+TEST(GamePlayerFileTest, AProfilePassesThroughAPlayerTypeThatKnowsLessByteForByte) {
+    struct Case {
+        const char* what;
+        KCPlayerManager::PlayerFactory factory;  // null: the engine's plain player
+        std::string file;
+    } cases[] = {
+        {"the game's file through plain players", nullptr, Fixture("players.xml")},
+        {"parts no one knows through plain players", nullptr, WithUnknownParts()},
+        {"parts no one knows through the game's players", MakeGamePlayer, WithUnknownParts()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        KAV::test::TempFolder folder;
+        folder.Write("players.xml", c.file);
+        {
+            KCPlayerManager manager;
+            manager.SetPlayerFactory(c.factory);
+            ASSERT_TRUE(manager.LoadPlayers(folder.Path()));
+            ASSERT_EQ(manager.SavePlayers(folder.Path()), "");
+        }
+        EXPECT_EQ(folder.Read("players.xml"), c.file);
+        // And a copy keeps them as well.
+        KCPlayerManager manager;
+        manager.SetPlayerFactory(c.factory);
+        ASSERT_TRUE(manager.LoadPlayers(folder.Path()));
+        const KAV::KCPlayer* first = manager.Players()[0];
+        std::unique_ptr<KAV::KCPlayer> copy(c.factory ? new gcPlayer(*static_cast<const gcPlayer*>(first))
+                                                      : new KAV::KCPlayer(*first));
+        EXPECT_EQ(Element(*copy), Element(*first));
+        EXPECT_NE(Element(*copy).find("<health"), std::string::npos);
+    }
 }
 
 // ----------------------------------------------------------------------------

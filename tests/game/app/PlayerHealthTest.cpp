@@ -172,6 +172,61 @@ TEST(PlayerHealthTest, AFullOrNearlyFullProfileDropsQueuedTimesItCannotUse) {
     EXPECT_EQ(Queue(two), std::vector<int64_t>{0});  // the newest go first
 }
 
+// Times long past, one period of 1000 s: the refill that is kept decides the countdown,
+// so keeping the newest instead of the oldest would show.
+TEST(PlayerHealthTest, SurplusRefillTimesGoNewestFirst) {
+    constexpr int64_t kLong = 1000;
+    struct Case {
+        int count;                   // of 3
+        std::vector<int64_t> kept;   // seconds after T
+        double countdown;
+    } cases[] = {
+        {2, {-950}, 50},
+        {1, {-950, -500}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        FakeWallClock clock(T);
+        gcPlayer player;
+        Load(player, "<health count=\"" + std::to_string(c.count) + "\" time_refill_heart=\"" +
+                         std::to_string(kLong) + "\"><lost_name value=\"" + std::to_string(T - 950) +
+                         "\"/><lost_name value=\"" + std::to_string(T - 500) + "\"/><lost_name value=\"" +
+                         std::to_string(T - 100) + "\"/></health>");
+        EXPECT_TRUE(player.health.Refresh());
+        EXPECT_EQ(player.health.count, c.count);
+        EXPECT_EQ(Queue(player), c.kept);
+        EXPECT_DOUBLE_EQ(player.health.countdown, c.countdown);
+    }
+}
+
+// More lives than the maximum, from a file edited by hand or a maximum lowered since:
+// brought down to it, on load and on every settling; at or below it nothing changes.
+TEST(PlayerHealthTest, LivesAboveTheMaximumComeDownToIt) {
+    struct Case {
+        const char* what;
+        int stored, max, loaded;
+        int lowered, settled;  // the maximum set after loading, and the count Refresh leaves
+    } cases[] = {
+        {"far above", 1000000, 3, 3, 3, 3},
+        {"one above", 4, 3, 3, 3, 3},
+        {"at the maximum", 3, 3, 3, 3, 3},
+        {"below it", 2, 3, 2, 3, 2},
+        {"maximum lowered after loading", 5, 5, 5, 2, 2},
+        {"maximum lowered to the count", 2, 5, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWallClock clock(T);
+        gcPlayer player;
+        Load(player, "<health count=\"" + std::to_string(c.stored) + "\" time_refill_heart=\"100\"/>", c.max);
+        EXPECT_EQ(player.health.count, c.loaded);
+        player.items["life"] = c.lowered;
+        player.health.Refresh();
+        EXPECT_EQ(player.health.count, c.settled);
+        EXPECT_EQ(player.health.GainLife(), c.settled < c.lowered);  // never one beyond
+    }
+}
+
 struct Abuse {
     const char* what;
     std::string health;       // the stored health, max 3
