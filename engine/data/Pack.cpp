@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/data/StringTable.h"
+#include "engine/runtime/TextConvert.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiReader.h"
@@ -57,13 +58,15 @@ bool IsWholeNumber(const std::string& text, uint64_t limit) {
     return true;
 }
 
-void CheckWholeNumber(const KCPropertyMap& properties, const char* key, uint64_t limit, const std::string& folder) {
+// A value reported as no whole number is not used: the key takes its absent value.
+template <class Absent>
+void CheckWholeNumber(KCPropertyMap& properties, const char* key, uint64_t limit, Absent absent,
+                      const std::string& folder) {
     const KCProperty* property = properties.Find(key);
-    if (!property) return;
-    if (!IsWholeNumber(property->GetString(), limit)) {
-        std::fprintf(stderr, "pack %s: \"%s\" is not a whole number: \"%s\"\n", folder.c_str(), key,
-                     property->GetString().c_str());
-    }
+    if (!property || IsWholeNumber(property->GetString(), limit)) return;
+    std::fprintf(stderr, "pack %s: \"%s\" is not a whole number: \"%s\"; %s is used\n", folder.c_str(), key,
+                 property->GetString().c_str(), IntToString(int(absent)).c_str());
+    properties.Set(key, absent);
 }
 
 }  // namespace
@@ -153,8 +156,8 @@ bool KCPack::Load(const std::string& folder, const KCStringTable* table, int typ
     }
     ReadCell(element, table);
     ReleaseXml(document);
-    CheckWholeNumber(properties, "price", UINT_MAX, folder);
-    CheckWholeNumber(properties, "condition_to_pass", INT_MAX, folder);
+    CheckWholeNumber(properties, "price", UINT_MAX, 0u, folder);
+    CheckWholeNumber(properties, "condition_to_pass", INT_MAX, 0, folder);
 
     levels_->LoadXmlFile(folder + "/main pages.xml");
 

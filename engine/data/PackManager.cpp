@@ -22,6 +22,16 @@ unsigned StoredStars(const KCPropertyMap& stored) {
     return unsigned(std::clamp(stars->GetInt(), 0, 3));
 }
 
+// A negative score ("-5" would read as an unsigned of four billion) is no score.
+unsigned StoredScore(const KCPropertyMap& stored) {
+    const KCProperty* score = stored.Find("score");
+    if (!score) return 0;
+    const std::string& text = score->GetString();
+    const size_t first = text.find_first_not_of(" \t");
+    if (first != std::string::npos && text[first] == '-') return 0;
+    return score->GetUInt();
+}
+
 float StoredTime(const KCPropertyMap* stored) {
     const KCProperty* time = stored ? stored->Find("time") : nullptr;
     if (!time) return kNoTime;
@@ -90,7 +100,7 @@ void KCPackManager::ApplyProgress(const KCPlayer& player) {
                 if (stored) {
                     if (const KCProperty* isOpen = stored->Find("is_open")) open = isOpen->GetBool();
                     stars = StoredStars(*stored);
-                    score = stored->GetUInt("score");
+                    score = StoredScore(*stored);
                 }
                 level->properties.Set("is_open", open);
                 level->properties.Set("stars", stars);

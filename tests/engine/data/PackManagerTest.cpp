@@ -233,6 +233,15 @@ TEST_F(PackManagerTest, PriceOrConditionThatIsNoWholeNumberIsReported) {
             if (reported) {
                 EXPECT_NE(report.find("pack01"), std::string::npos) << report;
             }
+            // What was reported is not used afterwards: the value of an absent key.
+            const KCProperty& value = manager.GetPacks(PACK_NORMAL).front().GetProperty(key);
+            if (reported) {
+                EXPECT_EQ(value.GetString(), "0");
+                EXPECT_EQ(value.GetUInt(), 0u);
+                EXPECT_EQ(value.GetInt(), 0);
+            } else {
+                EXPECT_EQ(value.GetString(), c.value);
+            }
         }
     }
 }
@@ -419,27 +428,33 @@ TEST_F(LoadedPacks, DamagedStoredValuesReadAsTheirNearestSoundValue) {
     struct Case {
         const char* stars;
         const char* time;
+        const char* score;  // null: none stored
         unsigned wantStars;
         float wantTime;
+        unsigned wantScore;
     };
     const Case cases[] = {
-        {"7", "-3", 3, 9999.0f},
-        {"-2", "nan", 0, 9999.0f},
-        {"x", "inf", 0, 9999.0f},
-        {"2", "15.25", 2, 15.25f},
+        {"7", "-3", nullptr, 3, 9999.0f, 0},
+        {"-2", "nan", "-5", 0, 9999.0f, 0},
+        {"x", "inf", "-2147483648", 0, 9999.0f, 0},
+        {"2", "15.25", "730", 2, 15.25f, 730},
+        {"1", "1", "0", 1, 1.0f, 0},
+        {"1", "1", "4294967295", 1, 1.0f, 4294967295u},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.score ? c.score : "no score");
         KCPlayer player;
         KCPropertyMap stored;
         stored.Set("stars", std::string(c.stars));
-        stored.Set("time", std::string(c.time));  // no "is_open", no "score"
+        stored.Set("time", std::string(c.time));  // no "is_open"
+        if (c.score) stored.Set("score", std::string(c.score));
         player.SetLevelProgress("pack01.01", stored);
         manager_.ApplyProgress(player);
         KCLevel* level = pack01_->GetLevel(0);
         EXPECT_EQ(level->GetProperty("stars").GetUInt(), c.wantStars) << c.stars;
         EXPECT_FLOAT_EQ(level->GetProperty("time").GetFloat(), c.wantTime) << c.time;
         EXPECT_FALSE(level->GetProperty("is_open").GetBool());
-        EXPECT_EQ(level->GetProperty("score").GetUInt(), 0u);
+        EXPECT_EQ(level->GetProperty("score").GetUInt(), c.wantScore);
     }
 }
 
