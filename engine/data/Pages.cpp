@@ -152,6 +152,7 @@ KCPages::KCPages() {
 }
 
 KCPages::~KCPages() {
+    SetPageNumberWidget(nullptr);  // its arrows must not reach a grid that is gone
     // The cells' trees are their own: take them off the root before it goes.
     gui->root->children.clear();
     gui->Delete();
@@ -315,8 +316,19 @@ void KCPages::SetPosition(float x, float y) {
     transform.posX = x;
     transform.posY = y;
     transform.posZ = 0.0f;
-    effect.currentPage = currentPage = 0;
     effect.SetHome(transform);
+    // The page shown stays: the grid goes where that page lies from its new home.
+    const bool turning = effect.Turning();
+    if (currentPage > 0 && currentPage < int(effect.pagePositions.size())) {
+        const KS_TRANSFORM3& page = effect.pagePositions[size_t(currentPage)];
+        transform.posX = page.posX;
+        transform.posY = page.posY;
+    } else if (currentPage != 0) {
+        // No such page from here: back to the first, told like any page turn.
+        effect.currentPage = 0;
+        OnPageChanged(0);
+    }
+    if (turning && !effect.GoToPage(effect.targetPage)) effect.GoToPage(currentPage);
 }
 
 void KCPages::SetColsRows(int newCols, int newRows) {
@@ -411,14 +423,31 @@ void KCPages::OnPageChanged(int page) {
 }
 
 void KCPages::SetPageNumberWidget(KCGUI_PageNumber* widget) {
+    // One widget, one grid: the old widget forgets this grid, and a grid the new widget
+    // served forgets the widget.
+    if (pageNumber && pageNumber != widget && pageNumber->pager) {
+        KCGUI_PageNumber::Pager* old = pageNumber->pager;
+        if (old->chosenUser == reinterpret_cast<uintptr_t>(this)) {
+            old->chosen = nullptr;
+            old->released = nullptr;
+            old->chosenUser = 0;
+        }
+    }
     pageNumber = widget;
     if (!widget || !widget->pager) return;
-    widget->pager->pageCount = pageCount;
+    KCGUI_PageNumber::Pager* pager = widget->pager;
+    if (pager->released == &KCPages::ForgetWidget && pager->chosenUser != reinterpret_cast<uintptr_t>(this))
+        reinterpret_cast<KCPages*>(pager->chosenUser)->pageNumber = nullptr;
+    pager->pageCount = pageCount;
+    pager->currentPage = std::clamp(currentPage, 0, std::max(pageCount - 1, 0));
     widget->Refresh();
     widget->SetVisible(pageCount > 1);
-    widget->pager->chosenUser = reinterpret_cast<uintptr_t>(this);
-    widget->pager->chosen = &KCPages::GoToWidgetPage;
+    pager->chosenUser = reinterpret_cast<uintptr_t>(this);
+    pager->chosen = &KCPages::GoToWidgetPage;
+    pager->released = &KCPages::ForgetWidget;
 }
+
+void KCPages::ForgetWidget(uintptr_t user) { reinterpret_cast<KCPages*>(user)->pageNumber = nullptr; }
 
 void KCPages::GoToWidgetPage(uintptr_t user) {
     auto* pages = reinterpret_cast<KCPages*>(user);

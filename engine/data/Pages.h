@@ -92,6 +92,8 @@ public:
     virtual void ReleaseResources();
     virtual bool NextPage();
     virtual bool PreviousPage();
+    // The grid's home; the current page stays shown (turned back to the first, and told,
+    // only when there is no such page).
     virtual void SetPosition(float x, float y);
     virtual KCPagesItem* CreateItem(const pugi::xml_node& node, int index) { return nullptr; }
     virtual void OnItemClicked(KCPagesItem* item) {}
@@ -99,8 +101,11 @@ public:
     void OnSlideStarted() override;
     void OnPageChanged(int page) override;
 
+    // Binds the widget (null unbinds): it shows this grid's pages and turns them. A
+    // widget is bound to one grid at a time; a bound widget that is deleted unbinds itself.
     void SetPageNumberWidget(KCGUI_PageNumber* widget);
     static void GoToWidgetPage(uintptr_t user);
+    static void ForgetWidget(uintptr_t user);
     bool GoToPage(int page);
     // Takes the cell out without deleting it; false when absent.
     bool RemoveItem(KCPagesItem* item);

@@ -48,6 +48,7 @@ KCGUI_PageNumber::KCGUI_PageNumber(const pugi::xml_node& element)
 }
 
 KCGUI_PageNumber::~KCGUI_PageNumber() {
+    if (pager->released) pager->released(pager->chosenUser);
     delete pager->previous;
     delete pager->next;
     delete pager;

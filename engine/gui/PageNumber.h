@@ -28,6 +28,7 @@ public:
         KC_GUI_BUTTON5* next = nullptr;      // owned
         uintptr_t chosenUser = 0;  // pointer-sized: the owner hands itself over
         void (*chosen)(uintptr_t user) = nullptr;
+        void (*released)(uintptr_t user) = nullptr;  // the widget goes: the owner lets go
     };
 
     // "ID", "FILE" (the dot texture), "DRAW_PAGINATION" and "BUTTONS" (its first child

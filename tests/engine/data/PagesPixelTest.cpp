@@ -12,6 +12,8 @@
 #include "engine/data/Pages.h"
 #include "engine/data/StringTable.h"
 #include "engine/gui/Button5.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/GuiReader.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/PageNumber.h"
 #include "engine/gui/WidgetConventions.h"
@@ -257,6 +259,9 @@ TEST_F(PagesPixelTest, ARealDragTurnsThePageOrSlidesBackAndOnlyAStillPressClicks
     };
     const uint32_t savedNow = gFrameTimer->now;
     for (const Case& c : cases) {
+        // Each case from the first page (moving the grid keeps the page it shows).
+        ASSERT_TRUE(grid_->GoToPage(0));
+        Settle();
         grid_->SetPosition(300, 300);
         grid_->effect.slideRect = {100, 150, 500, 450};
         grid_->effect.UpdateMargins();
@@ -390,6 +395,98 @@ TEST_F(PagesPixelTest, AOnePageGridHidesItsPageNumberWidget) {
     EXPECT_FALSE(pager->visible);
     small.SetPageNumberWidget(nullptr);
     pager->ReleaseTree();
+}
+
+// A widget serves one grid: unbinding, binding it to another grid and deleting either
+// side leave no pointer behind, and only the bound grid turns.
+TEST_F(PagesPixelTest, AGridAndItsPageNumberWidgetLetGoOfEachOther) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(GridXml().c_str()));
+    for (const char* how : {"unbound", "bound to another grid", "other grid deleted"}) {
+        SCOPED_TRACE(how);
+        KCGUI_PageNumber* pager = AddPager();
+        auto other = std::make_unique<KCPages>();
+        other->ReadXml(document.document_element(), &table_);
+        grid_->SetPageNumberWidget(pager);
+        ASSERT_EQ(grid_->pageNumber, pager);
+        if (std::string(how) == "unbound") {
+            grid_->SetPageNumberWidget(nullptr);
+        } else {
+            other->SetPageNumberWidget(pager);
+            EXPECT_EQ(other->pageNumber, pager);
+        }
+        EXPECT_EQ(grid_->pageNumber, nullptr);
+        if (std::string(how) == "other grid deleted") other.reset();
+
+        Click(600, 600);  // the next arrow
+        Settle();
+        EXPECT_EQ(grid_->currentPage, 0);
+        if (other) {
+            for (int i = 0; i < 240 && other->effect.Turning(); ++i) other->Update();
+            EXPECT_EQ(other->currentPage, std::string(how) == "unbound" ? 0 : 1);
+        }
+        // The grid turned by code no longer moves the widget.
+        const int shown = pager->pager->currentPage;
+        ASSERT_TRUE(grid_->NextPage());
+        Settle();
+        EXPECT_EQ(pager->pager->currentPage, shown);
+        ASSERT_TRUE(grid_->GoToPage(0));
+        Settle();
+        other.reset();
+        pager->ReleaseTree();
+        root().children.clear();
+        delete pager;
+    }
+}
+
+// A window deletes its widgets with it: the grid it fed must not reach the page-number
+// widget afterwards (the sanitizer build sees any such use).
+TEST_F(PagesPixelTest, APageNumberWidgetDeletedWithItsWindowLeavesTheGridUsable) {
+    pugi::xml_document gui;
+    ASSERT_TRUE(gui.load_string(
+        "<GUI><PAGE_NUMBER ID='9' FILE='dot.png'><BUTTONS><BUTTON ID='21' TEXTURE='arrow.png'/>"
+        "<BUTTON ID='22' TEXTURE='arrow.png'/></BUTTONS></PAGE_NUMBER></GUI>"));
+    auto* window = new KCGuiLayers();
+    FillGuiLayers(window, gui.document_element());
+    auto* pager = static_cast<KCGUI_PageNumber*>(window->root->FindChildById(9));
+    ASSERT_NE(pager, nullptr);
+    grid_->SetPageNumberWidget(pager);
+    window->Delete();  // what a window's destructor does with its widgets
+    EXPECT_EQ(grid_->pageNumber, nullptr);
+    ASSERT_TRUE(grid_->NextPage());
+    Settle();
+    EXPECT_EQ(grid_->currentPage, 1);
+    grid_->SetColsRows(2, 2);
+    grid_->SetPageNumberWidget(nullptr);
+}
+
+// Moving the grid keeps the page it shows; a page that no longer exists turns it back
+// to the first, told as a page turn is.
+TEST_F(PagesPixelTest, MovingTheGridKeepsItsPage) {
+    ASSERT_TRUE(grid_->GoToPage(2));
+    Settle();
+    delegate_.pages.clear();
+    grid_->SetPosition(320, 300);
+    EXPECT_EQ(grid_->currentPage, 2);
+    EXPECT_TRUE(delegate_.pages.empty());
+    DrawGrid();
+    for (int slot = 0; slot < 4; ++slot) {
+        std::vector<uint32_t> colors;
+        for (int i = 0; i < kCells; ++i) colors.push_back(CellColor(i));
+        EXPECT_EQ(ColorIndexAt(kCentreX[slot] + 20, kCentreY[slot], colors), 8 + slot) << slot;
+    }
+    EndFrame();
+    // Back one page from there slides to the new place of page 1.
+    ASSERT_TRUE(grid_->PreviousPage());
+    Settle();
+    EXPECT_FLOAT_EQ(grid_->transform.posX, 320.0f - 1024.0f);
+
+    // Fewer cells: page 1 is gone.
+    grid_->SetColsRows(4, 4);
+    grid_->SetPosition(300, 300);
+    EXPECT_EQ(grid_->currentPage, 0);
+    EXPECT_EQ(delegate_.pages, (std::vector<int>{1, 0}));
+    EXPECT_FLOAT_EQ(grid_->transform.posX, 300.0f);
 }
 
 }  // namespace

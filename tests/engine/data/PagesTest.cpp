@@ -292,6 +292,9 @@ TEST_F(SlideTest, ReleaseDecidesTheTurn) {
         {"slow drag ending left of the band", 300, 150, 800, 1, true},
         {"short swipe slides back", 500, 440, 200, 0, true},
         {"wobble clicks", 500, 497, 100, 0, false},
+        {"3 px the other way clicks", 500, 503, 100, 0, false},
+        {"4 px is a drag", 500, 496, 100, 0, true},
+        {"4 px the other way is a drag", 500, 504, 100, 0, true},
         {"swipe right on the first page", 300, 450, 200, 0, true},
     };
     for (const Case& c : cases) {
@@ -304,6 +307,29 @@ TEST_F(SlideTest, ReleaseDecidesTheTurn) {
         EXPECT_FLOAT_EQ(grid_->transform.posX, 400.0f - 1024.0f * float(c.page)) << c.what;
         EXPECT_EQ(cells_[0]->releases.empty(), c.swallowed) << c.what;
         EXPECT_EQ(answer, c.swallowed ? 0 : 1) << c.what;
+    }
+}
+
+// Up and down the same 4 px decide between a click and a drag on a vertical grid.
+TEST_F(SlideTest, AVerticalDragOfFourPixelsIsNoClickAndThreeIs) {
+    struct Case {
+        int dy;
+        bool swallowed;
+    } cases[] = {{3, false}, {-3, false}, {4, true}, {-4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        Build();
+        grid_->effect.slideType = SLIDE_VERTICAL;
+        grid_->effect.UpdateMargins();
+        Press(500);
+        mouse_.y = 300 + c.dy;
+        grid_->OnMessage(BM_MOUSE_MOVE, 0, 0, 0, nullptr);
+        timer_.now += 100;
+        cells_[0]->releases.clear();
+        EXPECT_EQ(Release(), c.swallowed ? 0 : 1);
+        EXPECT_EQ(cells_[0]->releases.empty(), c.swallowed);
+        Settle();
+        EXPECT_FLOAT_EQ(grid_->transform.posY, 300.0f);
     }
 }
 
