@@ -79,15 +79,15 @@ int KCStringTable::LoadRows(const pugi::xml_node& firstRow) {
             if (cell.type() != pugi::node_element) continue;
             const int64_t index = IndexOf(cell);
             position = index > 0 ? index : position + 1;
-            // A cell saved only for its style holds no value.
+            // Spreadsheet programs write an empty cell they keep (for its style, or to hold
+            // the place of the cells after it) without "Data": it is there, and empty.
             const pugi::xml_node data = ChildNamed(cell, "Data");
-            if (!data) continue;
             if (position == keyColumn && !haveKey) {
-                entry->key = TextBelow(data);
+                entry->key = data ? TextBelow(data) : std::string();
                 haveKey = true;
             }
             if (position == textColumn && !haveText) {
-                entry->text = TextBelow(data);
+                entry->text = data ? TextBelow(data) : std::string();
                 haveText = true;
             }
         }
