@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/runtime/TextConvert.h"
@@ -91,6 +92,19 @@ bool gcBoardLayout::Load(const pugi::xml_node& settings) {
     if (!fits(wideWidth) || !fits(wideHeight))
         return fail(Describe("elSize", settings.attribute("elSize")) + " and " +
                     Describe("shiftBlock", settings.attribute("shiftBlock")) + ", a board too large");
+
+    // The board's edges, as the cells will be placed: beyond the exact range of a float
+    // a cell's centre could fall outside its own rectangle.
+    const double edgeLeft = double(px) - double(wideWidth) * 0.5, edgeTop = double(py) - double(wideHeight) * 0.5;
+    const auto exact = [](double a, double b) {
+        return std::fabs(a) <= kMaxCoordinate && std::fabs(b) <= kMaxCoordinate;
+    };
+    if (!exact(px, py) || !exact(edgeLeft, edgeLeft + double(wideWidth)) ||
+        !exact(edgeTop, edgeTop + double(wideHeight)) ||
+        !exact(edgeLeft - double(sx), edgeTop - double(sy)))
+        return fail(Describe("position", settings.attribute("position")) + " with " +
+                    Describe("elSize", settings.attribute("elSize")) + ", a board reaching beyond " +
+                    KAV::IntToString(int(kMaxCoordinate)) + " pixels from 0");
 
     cellWidth = cw;
     cellHeight = ch;

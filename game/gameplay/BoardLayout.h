@@ -19,6 +19,9 @@ class gcBoardLayout {
 public:
     // Largest grid a level may have in either direction.
     static constexpr int32_t kMaxGridCells = 100;
+    // Farthest from 0 a board may reach, in pixels: within it a float holds every
+    // coordinate to an eighth of a pixel, so even 1-pixel cells keep their centres.
+    static constexpr double kMaxCoordinate = 1048576.0;
 
     gcBoardLayout() = default;
     ~gcBoardLayout() = default;
@@ -28,7 +31,8 @@ public:
 
     // Reads the level's "settings" element and derives the geometry. Every item is
     // required; on a missing or unusable one nothing changes, the answer is false and
-    // loadError names the item and what it holds. A block size of 0 is one block over
+    // loadError names the item and what it holds. A board reaching beyond kMaxCoordinate
+    // fails like an unusable item. A block size of 0 is one block over
     // the whole grid in that direction. The animation cache, the effects settings and
     // the selection font are not touched.
     bool Load(const pugi::xml_node& settings);

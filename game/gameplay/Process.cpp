@@ -24,8 +24,8 @@
 
 namespace {
 
-// Whole pixels a float holds exactly.
-constexpr double kMaxCoordinate = 16777216.0;
+// Where a float holds every cell coordinate exactly; the layout refuses boards beyond.
+constexpr double kMaxCoordinate = gcBoardLayout::kMaxCoordinate;
 
 // Two blank-separated integers.
 bool ReadPoint(const std::string& text, KAV::KS_POINT& point) {
@@ -71,7 +71,7 @@ gcProcess::gcProcess(gcBoardLayout* layout) : layout(layout) {
     AddHandler(KAV::MSG_CELL_RIGHT, this, &gcProcess::HandleCellOpened);
     AddHandler(KAV::MSG_CELL_WRONG, this, &gcProcess::HandleCellOpened);
     AddHandler(KAV::MSG_MOVE_UNDONE, this, &gcProcess::HandleMoveUndone);
-    if (KAV::KCMessageBus* bus = GameplayServices().bus) bus->AddListener(this);
+    JoinGameplayBus(this, "the puzzle");
 }
 
 gcProcess::~gcProcess() {
@@ -163,6 +163,10 @@ bool gcProcess::LoadCells(const pugi::xml_node& elements) {
         if (attribute && !gcWholeNumbers::ReadInt(attribute.value(), type))
             return Fail("\"gElements\": cell " + KAV::IntToString(index) + " expected a decimal \"type\", found \"" +
                         attribute.value() + "\"");
+        // Any other type could never be opened right, so the level could not be finished.
+        if (type != GEElement::FILL && type != GEElement::CROSS)
+            return Fail("\"gElements\": cell " + KAV::IntToString(index) + " expected \"type\" 100 or 101, found " +
+                        (attribute ? "\"" + std::string(attribute.value()) + "\"" : std::string("none")));
         if (std::llabs(x) > int64_t(kMaxCoordinate) || std::llabs(y) > int64_t(kMaxCoordinate))
             return Fail("level settings: the board lies beyond " + KAV::IntToString(int(kMaxCoordinate)) + " pixels");
         auto* cell = new gcElement(GEElement::Type(type), r, c);

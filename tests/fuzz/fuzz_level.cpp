@@ -31,6 +31,7 @@ void Prepare() {
     KAV::gRepository = new KAV::KCRepository();
     if (KAV::gRepository->LoadMain() != 1) std::abort();
     static KAV::KCMessageBus bus;
+    RegisterGameplayPayloads();
     GameplayServices().bus = &bus;
     GameplayServices().resources["numbers"] = "numbers.xml";
 }

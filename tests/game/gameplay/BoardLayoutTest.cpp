@@ -58,8 +58,6 @@ TEST_F(BoardLayoutTest, GeometryFollowsGridBlocksCellsAndShift) {
         {"15 10", "5 5", "20 20", "0 0", 3, 2, 300, 200, 5, 5},
         {"12 8", "4 3", "10 12", "3 -1", 3, 3, 108, 112, 4, 3},
         {"100 1", "10 0", "8 8", "0 0", 10, 1, 800, 8, 10, 1},
-        // The widest board whose size an int32 holds.
-        {"100 1", "1 1", "21474789 8", "-47 -1", 100, 1, 2147483647, 10, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.grid) + " / " + c.block + " / " + c.elSize + " / " + c.shift);
@@ -81,6 +79,40 @@ TEST_F(BoardLayoutTest, GeometryFollowsGridBlocksCellsAndShift) {
         EXPECT_FLOAT_EQ(layout.originX, layout.left - float(layout.shiftX));
         EXPECT_FLOAT_EQ(layout.originY, layout.top - float(layout.shiftY));
         EXPECT_TRUE(layout.loadError.empty());
+    }
+}
+
+// Where a float holds every coordinate to an eighth of a pixel: a board may reach
+// 1048576 px from 0 on every side, and not a pixel beyond, with its block shifts counted.
+TEST_F(BoardLayoutTest, ABoardReachesToTheExactRangeOfAFloatAndNoFurther) {
+    struct Case {
+        const char *grid, *elSize, *shift, *position;
+        bool loads;
+    } cases[] = {
+        {"64 1", "32768 8", "0 0", "0 0", true},  // 2097152 wide: edges at -+1048576
+        {"64 1", "32768 8", "0 0", "1 0", false},
+        {"64 1", "32768 8", "0 0", "-1 0", false},
+        {"1 64", "8 32768", "0 0", "0 1", false},
+        {"1 1", "2 2", "0 0", "1048575 -1048575", true},
+        {"1 1", "2 2", "0 0", "1048576 0", false},
+        {"1 1", "2 2", "0 0", "0 -1048576", false},
+        {"1 1", "2 2", "0 0", "1e30 0", false},
+        {"100 1", "21474789 8", "-47 -1", "512 384", false},  // as wide as an int32 holds
+        {"2 1", "2 2", "1048570 0", "0 0", false},  // the shifts throw the first cell far out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + " / " + c.elSize + " / " + c.shift + " / " + c.position);
+        Settings s;
+        s.grid = c.grid;
+        s.block = "1 1";
+        s.elSize = c.elSize;
+        s.shift = c.shift;
+        s.position = c.position;
+        EXPECT_EQ(Load(SettingsXml(s)), c.loads) << layout.loadError;
+        if (!c.loads) {
+            EXPECT_NE(layout.loadError.find("beyond 1048576 pixels"), std::string::npos) << layout.loadError;
+            EXPECT_NE(layout.loadError.find(std::string("\"") + c.position + "\""), std::string::npos) << layout.loadError;
+        }
     }
 }
 
