@@ -65,11 +65,19 @@ void gcBot_ElementsEffect_Cell::Finish() {
 gcBot_ElementsEffect_Line::gcBot_ElementsEffect_Line(const std::vector<gcElement*>& cells,
                                                      const KAV::G_ANIMATION* animation, float time, float delay)
     : KCBot(delay), animation(animation), sweepTime(time > 0.0f ? time : 5.0f), remaining(cells) {
+    // The corners of the cells' bounding box: a list may run right to left, bottom to
+    // top or in opening order, and its first and last cells need not be corners.
     KAV::KS_VECTOR2 first;
     float span = 0.0f;
     if (!cells.empty()) {
         first = {cells.front()->transform.posX, cells.front()->transform.posY};
-        const KAV::KS_VECTOR2 last{cells.back()->transform.posX, cells.back()->transform.posY};
+        KAV::KS_VECTOR2 last = first;
+        for (const gcElement* cell : cells) {
+            first.x = std::min(first.x, cell->transform.posX);
+            first.y = std::min(first.y, cell->transform.posY);
+            last.x = std::max(last.x, cell->transform.posX);
+            last.y = std::max(last.y, cell->transform.posY);
+        }
         span = std::max(last.x - first.x, last.y - first.y);
     }
     p1 = {first.x - span, first.y + span};

@@ -237,6 +237,45 @@ TEST_F(CellEffectsTest, LineSweepPlaysEachCellOnceInDiagonalOrder) {
     }
 }
 
+// The sweep spans the listed cells' bounding box whatever order the list is in: a row
+// selected right to left, a column bottom to top, cells in the order they opened.
+TEST_F(CellEffectsTest, LineCornersComeFromTheBoundingBoxInEveryListOrder) {
+    Board board({"####", "####", "####", "####"});
+    Place(board, 8, 8);
+    const auto animation = Template(2, 4.0f);
+    const auto cells = [&](std::vector<std::pair<int, int>> places) {
+        std::vector<gcElement*> list;
+        for (auto [c, r] : places) list.push_back(board.At(c, r));
+        return list;
+    };
+    struct Case {
+        const char* what;
+        std::vector<gcElement*> cells;
+        KAV::KS_VECTOR2 p1, p2;  // where the sweep starts
+    } cases[] = {
+        // Centres 4, 12, 20, 28 along a line of 8 px cells.
+        {"row left to right", cells({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), {-20, 36}, {28, -12}},
+        {"row right to left", cells({{3, 1}, {2, 1}, {1, 1}, {0, 1}}), {-20, 36}, {28, -12}},
+        {"column top to bottom", cells({{2, 0}, {2, 1}, {2, 2}, {2, 3}}), {-4, 28}, {44, -20}},
+        {"column bottom to top", cells({{2, 3}, {2, 2}, {2, 1}, {2, 0}}), {-4, 28}, {44, -20}},
+        {"opening order", cells({{1, 2}, {3, 0}, {0, 3}, {2, 1}}), {-20, 28}, {28, -20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeStarted(board);
+        gcBot_ElementsEffect_Line bot(c.cells, &animation, 1.0f, 0.0f);
+        EXPECT_EQ(bot.p1.x, c.p1.x);
+        EXPECT_EQ(bot.p1.y, c.p1.y);
+        EXPECT_EQ(bot.p2.x, c.p2.x);
+        EXPECT_EQ(bot.p2.y, c.p2.y);
+        std::map<gcElement*, int> plays;
+        for (int frame = 0; frame < 40 && Update(bot, 0.0625f) != kEnded; ++frame)
+            for (gcElement* cell : TakeStarted(board)) ++plays[cell];
+        for (gcElement* cell : c.cells) EXPECT_EQ(plays[cell], 1) << Name(cell);
+        EXPECT_TRUE(bot.remaining.empty());
+    }
+}
+
 TEST_F(CellEffectsTest, LineMoversAdvanceWhileTheDelayCounts) {
     Board board({"##", "##"});
     Place(board, 10, 10);
