@@ -98,6 +98,7 @@ gcGame::~gcGame() {
 // ---- Lifetime ----
 
 void gcGame::FillGameplayServices() {
+    RegisterGameplayPayloads();
     gcGameplayServices& services = GameplayServices();
     services.bus = &context.bus;
     services.fonts = &context.fonts;

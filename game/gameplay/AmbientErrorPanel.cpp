@@ -36,7 +36,7 @@ bool ReadIntPair(const pugi::xml_node& node, const char* name, int32_t& a, int32
 gcAmbientErrorPanel::gcAmbientErrorPanel() {
     AddHandler(KAV::MSG_CELL_WRONG, this, &gcAmbientErrorPanel::HandleCellWrong);
     AddHandler(KAV::MSG_MOVE_UNDONE, this, &gcAmbientErrorPanel::HandleMoveUndone);
-    if (KAV::KCMessageBus* bus = GameplayServices().bus) bus->AddListener(this);
+    JoinGameplayBus(this, "the error panel");
 }
 
 gcAmbientErrorPanel::~gcAmbientErrorPanel() { Clear(); }

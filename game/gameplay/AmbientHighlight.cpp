@@ -13,7 +13,7 @@ gcAmbientHighlight::gcAmbientHighlight() {
     AddHandler(KAV::MSG_SELECTION_CHANGED, this, &gcAmbientHighlight::HandleShow);
     AddHandler(KAV::MSG_SELECTION_RESETTING, this, &gcAmbientHighlight::HandleHide);
     AddHandler(KAV::MSG_CURSOR_OFF_BOARD, this, &gcAmbientHighlight::HandleHide);
-    if (KAV::KCMessageBus* bus = GameplayServices().bus) bus->AddListener(this);
+    JoinGameplayBus(this, "the line highlight");
 }
 
 void gcAmbientHighlight::HandleShow(void* highlight, gcElement* cell, GEElement::Type tool) {

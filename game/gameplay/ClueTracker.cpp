@@ -17,7 +17,7 @@ gcClueTracker::gcClueTracker() {
     AddHandler(KAV::MSG_CELL_WRONG, this, &gcClueTracker::HandleCellOpened);
     AddHandler(KAV::MSG_CELL_RIGHT, this, &gcClueTracker::HandleCellOpened);
     AddHandler(KAV::MSG_MOVE_UNDONE, this, &gcClueTracker::HandleMoveUndone);
-    if (KAV::KCMessageBus* bus = GameplayServices().bus) bus->AddListener(this);
+    JoinGameplayBus(this, "the clue tracker");
 }
 
 void gcClueTracker::HandleCellOpened(void* tracker, gcElement* cell) {

@@ -3,6 +3,7 @@
 #include "engine/objects/Bot.h"
 #include "engine/objects/MessageBus.h"
 #include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/GameplayServices.h"
 
 namespace {
 
@@ -22,16 +23,15 @@ void FitToCell(KAV::G_ANIMATION& animation, const gcElement& cell) {
     if (cell.cellWidth > 0 && cell.cellHeight > 0) animation.SetSize(float(cell.cellWidth), float(cell.cellHeight));
 }
 
+}  // namespace
+
 // The selection posts carry the tool, so a handler taking anything else is refused when
 // added rather than skipped at every delivery.
-const bool gSelectionPayloadsNamed = [] {
+void RegisterGameplayPayloads() {
     for (int id : {KAV::MSG_SELECTION_STARTED, KAV::MSG_SELECTION_FIRST_CELL, KAV::MSG_SELECTION_CHANGING,
                    KAV::MSG_SELECTION_CHANGED})
         KAV::RegisterMessagePayload<gcElement*, GEElement::Type>(id);
-    return true;
-}();
-
-}  // namespace
+}
 
 GEElement::Type ToolTypeFromName(const std::string& name) {
     return name == "cross" ? GEElement::CROSS : GEElement::FILL;

@@ -1,5 +1,8 @@
 #include "game/gameplay/GameplayServices.h"
 
+#include <cstdio>
+
+#include "engine/objects/MessageBus.h"
 #include "engine/runtime/TextConvert.h"
 
 gcGameplayServices& GameplayServices() {
@@ -16,4 +19,12 @@ std::wstring LookupGameplayString(const std::string& key) {
 void RouteGameplayCommand(const std::string& command) {
     const gcGameplayServices& services = GameplayServices();
     if (services.routeCommand) services.routeCommand(command);
+}
+
+void JoinGameplayBus(KAV::gListener* listener, const char* who) {
+    if (KAV::KCMessageBus* bus = GameplayServices().bus) {
+        bus->AddListener(listener);
+        return;
+    }
+    std::fprintf(stderr, "[gameplay] %s made before the message bus was set: it hears nothing\n", who);
 }

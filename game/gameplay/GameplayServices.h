@@ -17,6 +17,7 @@ class KCPackManager;
 class KCSoundLibrary;
 class KCStringTable;
 class KCWindowManager;
+class gListener;
 }
 
 struct gcGameplayServices {
@@ -59,6 +60,15 @@ gcGameplayServices& GameplayServices();
 std::wstring LookupGameplayString(const std::string& key);
 // Hands the command to the router; dropped while none is set.
 void RouteGameplayCommand(const std::string& command);
+
+// Puts the listener on the record's bus. Without a bus it would hear nothing, so one
+// standard-error line names it: a start-up order mistake is not silent.
+void JoinGameplayBus(KAV::gListener* listener, const char* who);
+
+// Names the payload the selection messages carry (cell and tool), so that a handler
+// taking anything else is refused when it is added. The game and the tests call it once
+// before gameplay objects are made; calling it again changes nothing.
+void RegisterGameplayPayloads();
 
 // Sets the record for a scope and puts the previous one back at its end (start-up code
 // and tests).

@@ -25,6 +25,7 @@ void BoardPixelTest::SetUp() {
     ASSERT_TRUE(font->Load(fontDoc_, white, KAV::KCFontList::kFontCapacity));
     digits = font.get();
     fonts.fonts["digits"] = std::move(font);
+    RegisterGameplayPayloads();
     record.bus = &bus;
     record.fonts = &fonts;
     services = std::make_unique<gcGameplayServicesScope>(record);

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "game/gameplay/AmbientErrorPanel.h"
+#include "game/gameplay/AmbientHighlight.h"
 #include "game/gameplay/BoardLayout.h"
+#include "game/gameplay/ClueTracker.h"
+#include "game/gameplay/Process.h"
 #include "game/gameplay/Element.h"
 #include "game/gameplay/GameplayServices.h"
 
@@ -65,6 +72,39 @@ TEST_F(ElementTest, CellMessageHandlersMustTakeTheGameplayPayloads) {
     for (const Case& c : cases) {
         gListener listener;
         EXPECT_EQ(c.add(listener), c.stored) << c.name;
+    }
+}
+
+// Each gameplay listener joins the record's bus; made while there is none, it says so in
+// one line instead of silently hearing nothing.
+TEST_F(ElementTest, AListenerMadeWithoutABusSaysSoInOneLine) {
+    struct Case {
+        const char* who;
+        std::function<std::shared_ptr<void>()> make;
+    } cases[] = {
+        {"the clue tracker", [] { return std::make_shared<gcClueTracker>(); }},
+        {"the puzzle", [] { return std::make_shared<gcProcess>(nullptr); }},
+        {"the line highlight", [] { return std::make_shared<gcAmbientHighlight>(); }},
+        {"the error panel", [] { return std::make_shared<gcAmbientErrorPanel>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        {
+            gcGameplayServicesScope none(gcGameplayServices{});
+            testing::internal::CaptureStderr();
+            auto listener = c.make();
+            const std::string said = testing::internal::GetCapturedStderr();
+            // One line for it (the puzzle's own clue tracker says its own).
+            const size_t at = said.find(std::string("[gameplay] ") + c.who + " ");
+            ASSERT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(std::string("[gameplay] ") + c.who + " ", at + 1), std::string::npos) << said;
+            const std::string line = said.substr(at, said.find('\n', at) - at);
+            EXPECT_NE(line.find("bus"), std::string::npos) << line;
+            EXPECT_EQ(said.back(), '\n');
+        }
+        testing::internal::CaptureStderr();
+        auto listener = c.make();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 

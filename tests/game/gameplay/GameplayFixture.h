@@ -54,7 +54,7 @@ public:
 // A fresh bus in the services record for each test, and the frame delta put back.
 class GameplayTest : public FrameDeltaTest {
 protected:
-    GameplayTest() : scope_(gcGameplayServices{&bus}) {}
+    GameplayTest() : scope_(gcGameplayServices{&bus}) { RegisterGameplayPayloads(); }
 
     KAV::KCMessageBus bus;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -256,6 +257,19 @@ TEST_F(ProcessTest, FaultyLevelFilesFailWithTheirReasonAndLeaveNoCells) {
         {"<gElements><e type='100'/><e type='x'/><e/><e/><e/><e/><e/><e/><e/></gElements>",
          {"cell 1", "\"x\""}},
         {"<gElements><e type='100'/><e type='12z'/><e/><e/><e/><e/><e/><e/><e/></gElements>", {"\"12z\""}},
+        // Only painted and empty cells can be opened right; any other type would leave the
+        // level unfinishable.
+        {"<gElements><e type='100'/><e type='101'/><e/><e/><e/><e/><e/><e/><e/></gElements>",
+         {"cell 2", "100 or 101", "none"}},
+        {"<gElements><e type='100'/><e type='+7'/><e/><e/><e/><e/><e/><e/><e/></gElements>",
+         {"cell 1", "100 or 101", "\"+7\""}},
+        {"<gElements><e type='100'/><e type='101'/><e type='0'/><e/><e/><e/><e/><e/><e/></gElements>",
+         {"cell 2", "\"0\""}},
+        {"<gElements><e type='100'/><e type='101'/><e type='101'/><e type='101'/><e type='101'/><e type='101'/>"
+         "<e type='101'/><e type='101'/><e type='-3'/></gElements>",
+         {"cell 8", "\"-3\""}},
+        {"<gElements><e type='102'/><e type='101'/><e/><e/><e/><e/><e/><e/><e/></gElements>", {"cell 0", "\"102\""}},
+        {"<gElements><e type='100'/><e type='99'/><e/><e/><e/><e/><e/><e/><e/></gElements>", {"cell 1", "\"99\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -274,24 +288,52 @@ TEST_F(ProcessTest, FaultyLevelFilesFailWithTheirReasonAndLeaveNoCells) {
         EXPECT_EQ(process->GetProgress(), 0.0f);
     }
     moves->Take();
-    // An absent type reads 0 and a signed decimal stays as read.
-    ASSERT_TRUE(LoadCells("<gElements><e type='100'/><e type='+7'/><e/><e/><e/><e/><e/><e/><e type='-3'/>"
-                          "</gElements>"));
-    EXPECT_EQ(int(At(1, 0)->type), 7);
-    EXPECT_EQ(int(At(2, 0)->type), 0);
-    EXPECT_EQ(int(At(2, 2)->type), -3);
+    // Both known types, in any decimal form the reader takes, load.
+    ASSERT_TRUE(LoadCells("<gElements><e type='100'/><e type='+101'/><e type='101'/><e type='101'/>"
+                          "<e type='100'/><e type='101'/><e type='101'/><e type='101'/><e type='+100'/></gElements>"));
+    EXPECT_EQ(At(1, 0)->type, GEElement::CROSS);
+    EXPECT_EQ(At(2, 2)->type, GEElement::FILL);
 }
 
-TEST_F(ProcessTest, ABoardBeyondWholeFloatPixelsFails) {
-    // A shift of 20000000 puts the grid origin near 30000000.
-    Geometry g;
-    g.block = 1;
-    g.shift = 20000000;
-    g.position = "0 0";
-    ASSERT_TRUE(layout.Load(Xml(SettingsXml(4, 1, g)))) << layout.loadError;
-    EXPECT_FALSE(LoadCells(CellsXml({"####"})));
-    EXPECT_NE(process->loadError.find("beyond 16777216"), std::string::npos) << process->loadError;
-    EXPECT_TRUE(process->List(gcProcess::ALL).empty());
+// Far from 0 a float holds whole pixels only, and a small cell's centre would fall
+// outside its own rectangle: such boards are refused with the reason, boards up to the
+// limit load and every centre hits its cell.
+TEST_F(ProcessTest, ABoardReachingBeyondExactFloatPixelsIsRefused) {
+    struct Case {
+        const char* position;
+        int cell;
+        int columns, rows;
+        int shift;
+        bool loads;
+    } cases[] = {
+        {"100e5 90", 1, 4, 6, 0, false},
+        {"1048577 0", 30, 4, 4, 0, false},
+        {"0 -1048577", 30, 4, 4, 0, false},
+        {"1048000 0", 300, 10, 1, 0, false},   // the right edge past the limit
+        {"0 0", 1, 4, 1, 20000000, false},     // a shift that throws the cells far out
+        {"1048500 -1048500", 1, 4, 6, 0, true},
+        {"1047000 1047000", 30, 10, 10, -2, true},
+        {"-1047000.5 3.5", 3, 7, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + " cell " + std::to_string(c.cell));
+        Geometry g;
+        g.cell = c.cell;
+        g.block = c.shift != 0 ? 1 : 0;
+        g.shift = c.shift;
+        g.position = c.position;
+        if (!c.loads) {
+            EXPECT_FALSE(layout.Load(Xml(SettingsXml(c.columns, c.rows, g))));
+            EXPECT_NE(layout.loadError.find("beyond 1048576 pixels"), std::string::npos) << layout.loadError;
+            EXPECT_EQ(layout.loadError.find('\n'), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(Load(Solid(c.columns, c.rows), g));
+        for (const gcElement* cell : process->List(gcProcess::ALL)) {
+            const int32_t x = int32_t(cell->transform.posX), y = int32_t(cell->transform.posY);
+            EXPECT_EQ(process->CellAtScreen(x, y), cell) << Name(cell);
+        }
+    }
 }
 
 TEST_F(ProcessTest, MissingNumbersResourceIsFatalAndABadPanelFailsTheLoad) {
@@ -769,6 +811,103 @@ TEST_F(ProcessTest, RevealsEffectsAndClueNumbersFitTheCellsAtEverySize) {
         square.ReleaseTexture();
         effect.ReleaseTexture();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture of `frames` frames side by side, frame i of colours[i].
+void Strip(KAV::test::ResourcesFolder& folder, const std::string& name, int frameSize,
+           const std::vector<uint32_t>& colours) {
+    ASSERT_TRUE(KAV::test::WritePng(folder.Path() + name, frameSize * int(colours.size()), frameSize,
+                                    [&](int x, int) { return colours[size_t(x / frameSize)]; }));
+}
+
+// The index of the colour the pixel shows, -1 for none of them.
+int Shown(uint32_t pixel, const std::vector<uint32_t>& colours) {
+    for (size_t i = 0; i < colours.size(); ++i)
+        if (KAV::test::ColorNear(pixel, colours[i], 8)) return int(i);
+    return -1;
+}
+
+// The puzzle's own frame: Update advances every opened cell's reveal and every crossed
+// clue's slash, Draw shows them, the slash over its number.
+TEST_F(ProcessTest, EachFrameAdvancesTheRevealsAndTheCluesSlashesAndDrawsThem) {
+    const std::vector<uint32_t> reveal = {0xFF800000, 0xFF008000, 0xFF000080, 0xFF808000};
+    const std::vector<uint32_t> slash = {0xFF800080, 0xFF008080, 0xFFC0C0C0};
+    Strip(*folder, "reveal.png", 20, reveal);
+    Strip(*folder, "slash.png", 24, slash);
+    WriteText("slashes.xml",
+              "<numbers>"
+              "<numbersLeft font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='20 0'>"
+              "<FILE>slash.png</FILE><ANIMATION grid='3 1' frames='3' fps='4' loop='false'/></numbersLeft>"
+              "<numbersUp font='digits' font_color='FF00FF00' font_cross='FFFF0000' interval='16' shift_first='0 20'>"
+              "<FILE>slash.png</FILE><ANIMATION grid='3 1' frames='3' fps='4' loop='false'/></numbersUp>"
+              "</numbers>");
+    LoadMain();
+    record.resources["numbers"] = "slashes.xml";
+    ApplyServices();
+    Geometry g;
+    g.cell = 20;
+    g.block = 0;
+    g.shift = 0;
+    g.position = "300 300";
+    ASSERT_TRUE(Load({"###"}, g));
+    KAV::G_ANIMATION& square = layout.GetAnimation("square");
+    square.LoadXml(Xml("<square><FILE>reveal.png</FILE><ANIMATION grid='4 1' frames='4' fps='8' loop='false'/>"
+                       "</square>"));
+    square.AcquireTexture();
+    process->LoadResources();
+    const int cellX = int(At(0, 0)->transform.posX), rowY = int(At(0, 0)->transform.posY);
+    const int numberX = int(layout.left) - 20;  // the row's 3
+
+    Begin(kBlack);
+    process->Draw();
+    EXPECT_EQ(DigitAt(numberX, rowY, kGreen), 3);
+    EXPECT_EQ(Shown(Pixel(cellX, rowY), reveal), -1);
+    End();
+
+    for (int c = 0; c < 3; ++c) ASSERT_TRUE(process->OpenCell(KAV::KS_POINT{c, 0}));
+    constexpr float kDelta = 1.0f / 16.0f;
+    std::vector<int> reveals, slashes;
+    bool numberCovered = true;
+    for (int frame = 1; frame <= 24; ++frame) {
+        Frames(1, kDelta);
+        Begin(kBlack);
+        process->Draw();
+        reveals.push_back(Shown(Pixel(cellX, rowY), reveal));
+        slashes.push_back(Shown(Pixel(numberX, rowY), slash));
+        // Under a slash neither the crossed number's colour nor its plain one shows.
+        if (slashes.back() >= 0)
+            numberCovered = numberCovered && DigitAt(numberX, rowY, kRed) == -1 && DigitAt(numberX, rowY, kGreen) == -1;
+        End();
+    }
+    EXPECT_TRUE(process->tracker.RowClues()[0][0]->crossed);
+    EXPECT_TRUE(numberCovered);
+    // Each plays its frames in order once and stays on the last; it gets there after
+    // frames / fps, and no later than one frame step per frame beyond.
+    struct Played {
+        const char* what;
+        const std::vector<int>& shown;
+        int frames;
+        float fps;
+    };
+    for (const Played& p : {Played{"reveal", reveals, 4, 8.0f}, Played{"slash", slashes, 3, 4.0f}}) {
+        SCOPED_TRACE(p.what);
+        SCOPED_TRACE(testing::PrintToString(p.shown));
+        EXPECT_EQ(p.shown.front(), -1);  // nothing before the first frame opens it
+        EXPECT_TRUE(std::is_sorted(p.shown.begin(), p.shown.end()));
+        EXPECT_EQ(p.shown.back(), p.frames - 1);
+        for (int f = 0; f < p.frames; ++f) EXPECT_NE(std::find(p.shown.begin(), p.shown.end(), f), p.shown.end()) << f;
+        const auto first = std::find(p.shown.begin(), p.shown.end(), 0);
+        const auto last = std::find(p.shown.begin(), p.shown.end(), p.frames - 1);
+        const float took = float(last - first) * kDelta;
+        EXPECT_GE(took, float(p.frames) / p.fps);
+        EXPECT_LE(took, float(p.frames) * (1.0f / p.fps + kDelta) + 1e-4f);
+    }
+    process->ReleaseResources();
+    square.ReleaseTexture();
 }
 
 }  // namespace
