@@ -208,10 +208,28 @@ int KCFileSystem::ReadOpenFile(KCResource& resource, KCDataFile& data) {
     return 1;
 }
 
+KCFileSystem::~KCFileSystem() = default;
+
+void KCFileSystem::CloseArchive(const std::string& path) {
+    std::lock_guard<std::mutex> lock(archivesLock_);
+    archives_.erase(path);
+}
+
 int KCFileSystem::ReadFromZip(KCResource& resource, const std::string& archive) {
     if (resource.name.empty()) return 1;
-    KCZipArchive zip;
-    if (!zip.Open(archive) || !zip.HasEntries()) return -1;
+    std::lock_guard<std::mutex> lock(archivesLock_);
+    std::unique_ptr<KCZipArchive>& kept = archives_[archive];
+    // A file replaced or rewritten since it was opened is another archive.
+    if (kept && !kept->StillCurrent()) kept.reset();
+    if (!kept) {
+        auto opened = std::make_unique<KCZipArchive>();
+        if (!opened->Open(archive) || !opened->HasEntries()) {
+            archives_.erase(archive);
+            return -1;
+        }
+        kept = std::move(opened);
+    }
+    KCZipArchive& zip = *kept;
     if (!zip.Locate(resource.name)) return -108;
     std::unique_ptr<uint8_t[]> buffer;
     uint32_t size = 0;

@@ -1,6 +1,9 @@
 #pragma once
 // The resources folder and the file layer under the repository: folder and archive
 // listings, and reading one resource's raw bytes.
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@ namespace KAV {
 
 class KCResource;
 class KCDataFile;
+class KCZipArchive;
 
 class KCFileSystem {
 public:
@@ -55,6 +59,12 @@ public:
     // Fires the engine's resource-error slot.
     static void FireResourceError();
 
+    // Closes the kept handle of that archive (its group was unloaded); a later read opens
+    // it again.
+    void CloseArchive(const std::string& path);
+
+    ~KCFileSystem();
+
     std::string basePath;       // start-up directory + "/"
     std::string resourcesPath;  // start-up directory + "/Resources/"
     std::string currentDir;     // the resources path once the record exists
@@ -65,6 +75,12 @@ private:
     int ReadFromFolder(KCResource& resource, const std::string& folder);
     int ReadOpenFile(KCResource& resource, KCDataFile& data);
     int ReadFromZip(KCResource& resource, const std::string& archive);
+
+    // Archives stay open between reads, one handle each, so a read seeks straight to its
+    // remembered entry instead of opening the archive and its directory again. Reads come
+    // from the main thread and the loader's worker: one lock around every use.
+    std::mutex archivesLock_;
+    std::map<std::string, std::unique_ptr<KCZipArchive>> archives_;
 };
 
 }  // namespace KAV

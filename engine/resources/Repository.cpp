@@ -159,6 +159,9 @@ int KCRepository::LoadGroup(const std::string& name) {
 bool KCRepository::UnloadGroup(const std::string& name) {
     KCRepositoryGroup* group = FindGroup(name);
     if (group == nullptr) return true;
+    // An archive's handle is kept for the group's reads only.
+    KCFileSystem* files = KCFileSystem::Get();
+    files->CloseArchive(files->resourcesPath + name);
     if (group->Release()) {
         groups.erase(std::find_if(groups.begin(), groups.end(), [group](const auto& g) { return g.get() == group; }));
     }

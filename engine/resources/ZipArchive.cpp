@@ -190,6 +190,8 @@ bool KCZipArchive::Open(const std::string& path) {
     }
     archiveLength_ = uint64_t(st.st_size);
     modified_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
     source_ = Source{fd, archiveLength_};
 
     zlib_filefunc64_def functions{};
@@ -210,6 +212,14 @@ bool KCZipArchive::Open(const std::string& path) {
     return true;
 }
 
+bool KCZipArchive::StillCurrent() const {
+    if (zip_ == nullptr) return false;
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_ &&
+           uint64_t(st.st_size) == archiveLength_ &&
+           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == modified_;
+}
+
 void KCZipArchive::Close() {
     if (zip_ != nullptr) unzClose(Zip(zip_));
     zip_ = nullptr;
@@ -218,6 +228,7 @@ void KCZipArchive::Close() {
     path_.clear();
     archiveLength_ = 0;
     modified_ = 0;
+    device_ = inode_ = 0;
 }
 
 void KCZipArchive::List(std::vector<std::string>& names) {

@@ -18,6 +18,9 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return zip_ != nullptr; }
+    // True while the path still names the file that was opened, unchanged (same file,
+    // size and modification time).
+    bool StillCurrent() const;
 
     // Appends every entry name in archive order (folders included).
     void List(std::vector<std::string>& names);
@@ -54,6 +57,7 @@ private:
     std::string path_;
     uint64_t archiveLength_ = 0;
     int64_t modified_ = 0;
+    uint64_t device_ = 0, inode_ = 0;
 };
 
 }  // namespace KAV

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include <cstring>
 #include <filesystem>
@@ -381,6 +383,54 @@ TEST_F(ZipTest, RewrittenArchiveIsReadAfresh) {
     ASSERT_EQ(Read("plain.zip", "aaa.txt", "", &bytes), 1);
     EXPECT_EQ(bytes, "first now");
     EXPECT_EQ(Read("plain.zip", "stored.xml", ""), -108);
+}
+
+// Open descriptors of the process that lead to the file.
+int OpenHandles(const std::string& path) {
+    int count = 0;
+    const std::string target = std::filesystem::canonical(path).string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec).string() == target) ++count;
+    }
+    return count;
+}
+
+// A mounted archive is opened once: every read of its group seeks in the same handle,
+// which goes with the group.
+TEST_F(ZipTest, AMountedArchiveKeepsOneHandleUntilItsGroupGoes) {
+    ASSERT_EQ(repo_->LoadGroup("plain.zip"), 1);
+    EXPECT_EQ(OpenHandles(res_ + "plain.zip"), 0);
+    std::string bytes;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* entry : {"stored.xml", "deflated.xml", "sub/inner.txt"}) {
+            ASSERT_EQ(Read("plain.zip", entry, "", &bytes), 1) << entry;
+            EXPECT_EQ(OpenHandles(res_ + "plain.zip"), 1) << entry;
+        }
+    }
+    EXPECT_EQ(bytes, "inner");
+    repo_->UnloadGroup("plain.zip");
+    EXPECT_EQ(OpenHandles(res_ + "plain.zip"), 0);
+    // Read again, it opens again.
+    ASSERT_EQ(Read("plain.zip", "stored.xml", "", &bytes), 1);
+    EXPECT_EQ(bytes, "<stored/>");
+}
+
+// The loader's worker and the main thread read from the same archive at once.
+TEST_F(ZipTest, ReadsFromTwoThreadsShareTheHandleSafely) {
+    const auto reader = [this](const char* entry, const std::string& expected) {
+        for (int i = 0; i < 60; ++i) {
+            KCResource resource(entry);
+            resource.group = "plain.zip";
+            if (files_->ReadResource(resource) != 1 || Bytes(resource) != expected) return false;
+        }
+        return true;
+    };
+    auto worker = std::async(std::launch::async, reader, "deflated.xml", SampleText(20000));
+    const bool mainRead = reader("stored.xml", "<stored/>");
+    EXPECT_TRUE(worker.get());
+    EXPECT_TRUE(mainRead);
+    EXPECT_EQ(OpenHandles(res_ + "plain.zip"), 1);
 }
 
 TEST_F(ZipTest, DamagedEntryFailsItsChecksum) {
