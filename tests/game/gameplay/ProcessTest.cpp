@@ -41,6 +41,16 @@ struct Geometry {
     unsigned bonuses = 0;
 };
 
+// 20 px cells in one block, without shift, the board centred on (300, 300).
+Geometry Plain20() {
+    Geometry g;
+    g.cell = 20;
+    g.block = 0;
+    g.shift = 0;
+    g.position = "300 300";
+    return g;
+}
+
 std::string SettingsXml(int columns, int rows, const Geometry& g) {
     const std::string c = std::to_string(g.cell), b = std::to_string(g.block), s = std::to_string(g.shift);
     return "<settings elSize='" + c + " " + c + "' grid='" + std::to_string(columns) + " " + std::to_string(rows) +
@@ -687,12 +697,7 @@ TEST_F(ProcessTest, UndoFromAListenerOfTheWrongMoveUndoesItThere) {
 }
 
 TEST_F(ProcessTest, AWholeRowDraggedAndReleasedCrossesItsCluesAndCompletesThePicture) {
-    Geometry g;
-    g.cell = 20;
-    g.block = 0;
-    g.shift = 0;
-    g.position = "300 300";
-    ASSERT_TRUE(Load({"...", "###", "..."}, g));
+    ASSERT_TRUE(Load({"...", "###", "..."}, Plain20()));
     process->LoadResources();
     Hover(0, 1);
     ASSERT_TRUE(process->OnMouseDown(GEElement::FILL));
@@ -719,12 +724,7 @@ TEST_F(ProcessTest, DrawShowsOpenedCellsAndTheSelectionWhereTheyAreLaidOut) {
     Png("red.png", 16, 16, kRed);
     Png("yellow.png", 12, 12, kYellow);
     LoadMain();
-    Geometry g;
-    g.cell = 20;
-    g.block = 0;
-    g.shift = 0;
-    g.position = "300 300";
-    ASSERT_TRUE(Load({"###"}, g));
+    ASSERT_TRUE(Load({"###"}, Plain20()));
     layout.GetAnimation("square").LoadXml(Xml("<square><FILE>red.png</FILE><ANIMATION grid='1 1' frames='1' fps='1'/>"
                                               "</square>"));
     layout.GetAnimation("square").AcquireTexture();
@@ -848,12 +848,7 @@ TEST_F(ProcessTest, EachFrameAdvancesTheRevealsAndTheCluesSlashesAndDrawsThem) {
     LoadMain();
     record.resources["numbers"] = "slashes.xml";
     ApplyServices();
-    Geometry g;
-    g.cell = 20;
-    g.block = 0;
-    g.shift = 0;
-    g.position = "300 300";
-    ASSERT_TRUE(Load({"###"}, g));
+    ASSERT_TRUE(Load({"###"}, Plain20()));
     KAV::G_ANIMATION& square = layout.GetAnimation("square");
     square.LoadXml(Xml("<square><FILE>reveal.png</FILE><ANIMATION grid='4 1' frames='4' fps='8' loop='false'/>"
                        "</square>"));
