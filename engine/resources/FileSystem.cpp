@@ -172,6 +172,16 @@ bool KCFileSystem::StaysInside(const std::string& relative) {
 int KCFileSystem::ReadResource(KCResource& resource) {
     if (!StaysInside(resource.group)) return -1;
     const std::string path = resourcesPath + resource.group;
+    // An archive read before answers at once (its handle checks that it is still there).
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> lock(archivesLock_);
+        kept = archives_.count(path) != 0;
+    }
+    if (kept) {
+        const int rc = ReadFromZip(resource, path);
+        if (rc != -1) return rc;  // else it is gone or no archive now: look afresh
+    }
     // Most resources are files in a folder: opening the file first spares looking at
     // the group for every read. Whatever does not open that way takes the full path
     // below, with its own answers (a zip group cannot hold a file below its name).

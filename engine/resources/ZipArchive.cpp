@@ -81,8 +81,10 @@ bool Inflate(const uint8_t* input, uint64_t length, uint8_t* output, uint64_t si
 // pread; large ones go straight into minizip's buffer. No mapping: an archive cut
 // short while it is read gives short reads (a failed entry), never a fault.
 struct FileStream {
-    static constexpr uint64_t kWindow = 64 * 1024;
-    static constexpr uint64_t kDirect = 16 * 1024;
+    // A page: a read of one entry's header costs no more than its page. Reads of a window
+    // or more go straight in, so a read is never cut at the window's end.
+    static constexpr uint64_t kWindow = 4 * 1024;
+    static constexpr uint64_t kDirect = kWindow;
 
     int fd;
     uint64_t size;

@@ -416,6 +416,20 @@ TEST_F(ZipTest, AMountedArchiveKeepsOneHandleUntilItsGroupGoes) {
     EXPECT_EQ(bytes, "<stored/>");
 }
 
+// The kept handle is no excuse to miss what the group is now: a folder in its place.
+TEST_F(ZipTest, AnArchiveReplacedByAFolderIsReadAsTheFolder) {
+    std::string bytes;
+    ASSERT_EQ(Read("plain.zip", "stored.xml", "", &bytes), 1);
+    std::filesystem::remove(res_ + "plain.zip");
+    EXPECT_EQ(Read("plain.zip", "stored.xml", ""), -1);
+    Write("plain.zip/stored.xml", "<folder/>");
+    KCResource resource("stored.xml");
+    resource.group = "plain.zip";
+    ASSERT_EQ(files_->ReadResource(resource), 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(resource.payload)), "<folder/>");
+    resource.FreeRawData();
+}
+
 // The loader's worker and the main thread read from the same archive at once.
 TEST_F(ZipTest, ReadsFromTwoThreadsShareTheHandleSafely) {
     const auto reader = [this](const char* entry, const std::string& expected) {
