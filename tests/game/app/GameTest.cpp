@@ -149,6 +149,31 @@ TEST_F(GameTest, CommandsGoToTheLevelSceneOrTheWindowsOrNowhere) {
     context_->bus.RemoveListener(&listener);
 }
 
+TEST_F(GameTest, TheBarsAndTheLevelPageHideAtOnceAndTheFirstOpenBarCallsBack) {
+    MakeWindows({"Back", "Level_Title", "Levels", "Sumie", "Stars", "Heart", "Sidebar", "Panel"});
+    auto openAll = [this](const std::vector<std::string>& names) {
+        for (const std::string& name : names) context_->windows.Open(name);
+        Frames(1);
+    };
+    // The bars go, the rest stays.
+    openAll({"Back", "Sumie", "Stars", "Heart", "Sidebar", "Panel", "Levels"});
+    game_->HideMenuBars();
+    // Hidden at once; the manager takes one closed window off its list a frame.
+    Frames(8);
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Levels", "Panel"}));
+    for (KCWindow* window : context_->windows.openWindows) window->Hide(true);
+    Frames(8);
+
+    // The level page and the bars; "Sumie" is closed, so "Stars" is the one that calls back.
+    int called = 0;
+    openAll({"Back", "Level_Title", "Levels", "Stars", "Heart", "Panel"});
+    game_->HideLevelsPage({reinterpret_cast<uintptr_t>(&called), [](uintptr_t user) { ++*reinterpret_cast<int*>(user); }});
+    Frames(8);
+    EXPECT_EQ(OpenNames(), std::vector<std::string>{"Panel"});
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(context_->windows.FindWindow("Heart")->hidden.function, nullptr) << "only the first open bar calls back";
+}
+
 TEST_F(GameTest, WhileAPurchaseRunsInputTheFrameAndTheLivesStand) {
     MakeWindows({"Panel"});
     context_->windows.Open("Panel");
