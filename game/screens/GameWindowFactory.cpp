@@ -9,6 +9,8 @@
 #include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/screens/WindowGameMenu.h"
+#include "game/screens/WindowGameStart.h"
 #include "game/screens/WindowTutorialStep.h"
 #include "game/app/Config.h"
 
@@ -35,6 +37,8 @@ const WindowType kFactoryTypes[] = {
 const WindowType kRegistryTypes[] = {
     {"G_WINDOW_CONFIRM", &CreateWindow_Confirm},
     {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
+    {"TWindow_GameMenu", &CreateWindow_GameMenu},
+    {"TWindow_GameStart", &CreateWindow_GameStart},
 };
 
 }  // namespace

@@ -1,0 +1,192 @@
+// The windows over a running level on the real window manager and level scene: the pause
+// menu's resume, restart and leave, and the start card's number, tip and play button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameSceneFlowFixture.h"
+#include "engine/gui/Button5.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/Label.h"
+#include "engine/runtime/FrameTimer.h"
+#include "engine/runtime/Random.h"
+#include "engine/windows/WindowConfirm.h"
+#include "game/screens/WindowGameMenu.h"
+#include "game/screens/WindowGameStart.h"
+
+namespace scene_flow_test {
+namespace {
+
+const char* const kQuestions[] = {"Confirm_Restart_Level", "Confirm_Restart_Level_Tutor", "Confirm_Close_Lvl",
+                                  "Confirm_Close_Lvl_Tutor"};
+
+class InLevel : public GameFlow {
+protected:
+    void SetUp() override {
+        GameFlow::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* name : {"Fade_Transition", "Level_Title", "Levels", "Options", "Shop"}) WriteWindow(name);
+        for (const char* name : kQuestions)
+            WriteWindow(name, "G_WINDOW_CONFIRM", "<BUTTON5 ID='3' TEXTURE='button.png'/><BUTTON5 ID='4' TEXTURE='button.png'/>");
+        WriteWindow("GP_Menu", "TWindow_GameMenu",
+                    "<BUTTON5 ID='1' TEXTURE='button.png'/><BUTTON5 ID='2' TEXTURE='button.png'/>");
+        WriteWindow("GP_Start", "TWindow_GameStart",
+                    "<WLABEL ID='2' FONT='font.xml' FONT_TEXTURE='font.png' TEXT='Level %d'/>"
+                    "<WLABEL ID='3' FONT='font.xml' FONT_TEXTURE='font.png' TEXT=''/>"
+                    "</GUI><settings><param key='0' value='tip_a'/><param key='1' value='tip_b'/>"
+                    "<param key='2' value='tip_a'/></settings><GUI>");
+        Start();
+        if (HasFatalFailure()) return;
+        gcConfig::Instance().editionSettings.Set("heart", 1);
+        player->items["life"] = 5;
+        player->health.count = 3;
+        player->health.refillPeriod = 3600;  // no life comes back during a test
+        menu = dynamic_cast<gcWindow_GameMenu*>(context->windows.FindWindow("GP_Menu"));
+        start = dynamic_cast<gcWindow_GameStart*>(context->windows.FindWindow("GP_Start"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(start, nullptr);
+        menu->game = game.get();
+        start->game = game.get();
+        ASSERT_TRUE(game->StartLevel("pack1.02"));
+        Frames(20);
+        // The level waits under its start card until it is played.
+        ASSERT_TRUE(IsOpen("GP_Start"));
+        start->OnClick(1);
+        Frames(20);
+    }
+
+    void OpenMenu() {
+        context->windows.Open("GP_Menu");
+        Frames(20);
+        ASSERT_TRUE(IsOpen("GP_Menu"));
+    }
+
+    // The open question answered with yes (3) or no (4).
+    void Answer(const char* question, bool yes) {
+        ASSERT_TRUE(IsOpen(question)) << question;
+        context->windows.FindWindow(question)->OnClick(yes ? 3 : 4);
+        Frames(40);
+    }
+
+    gcWindow_GameMenu* menu = nullptr;
+    gcWindow_GameStart* start = nullptr;
+};
+
+TEST_F(InLevel, MenuPausesOnShowAndResumeLetsTheLevelRunAgain) {
+    ASSERT_FALSE(game->gameplay->IsPaused());
+    OpenMenu();
+    EXPECT_TRUE(game->gameplay->IsPaused());
+    menu->OnClick(1);
+    Frames(20);
+    EXPECT_FALSE(IsOpen("GP_Menu"));
+    EXPECT_FALSE(game->gameplay->IsPaused());
+    EXPECT_TRUE(game->gameplay->IsRunning());
+    EXPECT_EQ(player->health.count, 3);  // resuming is free
+}
+
+TEST_F(InLevel, RestartIsOfferedOnlyWithALifeLeft) {
+    struct Case {
+        int lives;
+        bool enabled;
+        int frame;
+    };
+    for (const Case& c : {Case{1, true, KAV::BS_NORMAL}, Case{0, false, KAV::BS_DISABLED}}) {
+        player->health.count = c.lives;
+        OpenMenu();
+        auto* restart = static_cast<KAV::KC_GUI_BUTTON5*>(menu->gui->root->FindChildById(2));
+        ASSERT_NE(restart, nullptr);
+        EXPECT_EQ(restart->enabled, c.enabled) << c.lives;
+        EXPECT_EQ(restart->state, c.frame) << c.lives;
+        menu->OnClick(1);
+        Frames(20);
+    }
+}
+
+TEST_F(InLevel, RestartAndLeaveAskFirstAndChargeALifeOnlyOnYes) {
+    struct Case {
+        int button;
+        const char* question;
+        bool yes;
+    };
+    for (const Case& c : {Case{2, "Confirm_Restart_Level", false}, Case{3, "Confirm_Close_Lvl", false},
+                          Case{2, "Confirm_Restart_Level", true}}) {
+        SCOPED_TRACE(std::string(c.question) + (c.yes ? " yes" : " no"));
+        const int lives = player->health.count;
+        OpenMenu();
+        menu->OnClick(c.button);
+        Frames(20);
+        Answer(c.question, c.yes);
+        EXPECT_EQ(player->health.count, lives - (c.yes ? 1 : 0));
+        EXPECT_TRUE(game->gameplay->IsRunning());
+        // No keeps the menu over the paused level; a restart runs the level afresh.
+        EXPECT_EQ(IsOpen("GP_Menu"), !c.yes);
+        EXPECT_EQ(game->gameplay->IsPaused(), !c.yes);
+        if (!c.yes) {
+            menu->OnClick(1);
+            Frames(20);
+        }
+    }
+}
+
+TEST_F(InLevel, LeavingUnderTheCoverClosesTheLevelForTheLevelList) {
+    OpenMenu();
+    menu->OnClick(3);
+    Frames(20);
+    Answer("Confirm_Close_Lvl", true);
+    EXPECT_EQ(player->health.count, 2);
+    EXPECT_FALSE(game->gameplay->IsRunning());
+    EXPECT_FALSE(IsOpen("GP_Menu"));
+    EXPECT_TRUE(IsOpen("Levels"));
+    EXPECT_TRUE(IsOpen("Level_Title"));
+    Frames(40);
+    EXPECT_FALSE(IsOpen("Fade_Transition"));
+    EXPECT_EQ(context->windows.FindWindow("Fade_Transition")->shown.function, nullptr);
+}
+
+TEST(GameStartTip, IndexFromTheFrameClockSkipsTheLastEntry) {
+    KAV::KCFrameTimer timer;
+    KAV::KCFrameTimer* saved = KAV::gFrameTimer;
+    KAV::gFrameTimer = &timer;
+    struct Case {
+        std::size_t entries;
+        int lowest;
+        int highest;
+    };
+    for (const Case& c : {Case{0, -1, -1}, Case{1, 0, 0}, Case{2, 0, 0}, Case{4, 0, 2}, Case{5, 0, 3}}) {
+        int lowest = 100, highest = -100;
+        for (uint32_t now = 0; now < 400; ++now) {
+            timer.now = now * 7919u;
+            const int index = gcWindow_GameStart::TipIndex(c.entries);
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
+        }
+        EXPECT_EQ(lowest, c.lowest) << c.entries;
+        EXPECT_EQ(highest, c.highest) << c.entries;
+    }
+    // The state is seeded from the clock and stepped once.
+    timer.now = 1000;
+    const uint32_t state = 1000u * 1664525u + 1013904223u;
+    EXPECT_EQ(gcWindow_GameStart::TipIndex(4), int(state % 3u));
+    EXPECT_EQ(KAV::gRandomState, state);
+    KAV::gFrameTimer = saved;
+}
+
+TEST_F(InLevel, StartCardShowsTheLevelNumberPausesAndPlayResumes) {
+    for (const char* level : {"pack1.01", "pack1.02"}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(game->StartLevel(level));
+        Frames(20);
+        ASSERT_TRUE(IsOpen("GP_Start"));
+        EXPECT_TRUE(game->gameplay->IsPaused());
+        const auto* number = static_cast<KAV::KC_GUI_WLABEL*>(start->gui->root->FindChildById(2));
+        // The template stays: the second level shows its own number, not the first text again.
+        EXPECT_EQ(number->text, std::wstring(L"Level ") + (level[7] == '2' ? L"2" : L"1"));
+        start->OnClick(1);
+        Frames(20);
+        EXPECT_FALSE(IsOpen("GP_Start"));
+        EXPECT_FALSE(game->gameplay->IsPaused());
+    }
+}
+
+}  // namespace
+}  // namespace scene_flow_test
