@@ -145,6 +145,7 @@ TEST_F(LevelEndTest, TheFinishWindowQueuesBehindOthersAtTheSweepTimePlusThreeSec
     scene->layout.effects.Set("end_level_time", 0.5f);
     windows->Queue("Other");
     Win();
+    EXPECT_FALSE(scene->process.effects.Empty()) << "no sweep over the picture";
     const int frames = int((0.5f + 3.0f) / kFrameDelta);
     Frames(frames - 6);  // the winning move took some frames already
     EXPECT_EQ(Count(heard, KAV::MSG_LEVEL_FINISHED), 0);
