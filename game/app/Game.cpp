@@ -113,6 +113,7 @@ void gcGame::FillGameplayServices() {
     services.lookupString = [this](const std::string& key) { return strings->Get(key); };
     services.routeCommand = [this](const std::string& command) { RouteEvent(command); };
     services.currentPlayer = [this]() { return dynamic_cast<gcPlayer*>(context.players.currentPlayer); };
+    FillTutorialServices(services);
     services.takeLife = [this]() { TakeLife(); };
     services.saveAll = [this]() { SaveAll(); };
     services.freeEdition = config.editionSettings.Get("free").GetInt() != 0;

@@ -32,6 +32,7 @@ struct KCProperty;
 }  // namespace KAV
 
 class gcContext;
+struct gcGameplayServices;
 
 class gcGame : public KAV::KC_IGP_DELEGATE,
                public KAV::KIAdDelegate,
@@ -97,6 +98,9 @@ public:
     void HideLevelsPage(const KAV::KSWindowHook<KAV::KCWindow::PlainFunction>& callback);
 
     // ---- Menu pages and level entry ----
+    // The tutorial's part in a level: the step closed with it, shown again from the start
+    // on a restart, and the next step on the level's command.
+    static void FillTutorialServices(gcGameplayServices& services);
     // Hides the open title and page windows of every menu page but the one of that window.
     void HideOtherPages(const std::string& pageWindow);
     // Closes a running level; the bars around the menu pages open at once.

@@ -7,6 +7,7 @@
 #include "game/app/Config.h"
 #include "game/app/Game.h"
 #include "game/app/TutorialManager.h"
+#include "game/gameplay/GameplayServices.h"
 
 using namespace KAV;
 
@@ -26,6 +27,20 @@ const MenuPage kMenuPages[] = {
 };
 
 }  // namespace
+
+void gcGame::FillTutorialServices(gcGameplayServices& services) {
+    services.closeTutorialStep = [] { gcTutorialManager::Instance().CloseStep(); };
+    services.restartTutorial = [] {
+        gcTutorialManager& tutorials = gcTutorialManager::Instance();
+        const std::string name = tutorials.currentTutorial;
+        if (!name.empty()) tutorials.ShowStep(name, 0);
+    };
+    services.nextTutorialStep = [] {
+        gcTutorialManager& tutorials = gcTutorialManager::Instance();
+        const std::string name = tutorials.currentTutorial;
+        tutorials.ShowStep(name, tutorials.currentStepIndex + 1);
+    };
+}
 
 void gcGame::HideOtherPages(const std::string& pageWindow) {
     for (const MenuPage& page : kMenuPages) {

@@ -2,7 +2,9 @@
 // One step of a level's tutorial: a window that teaches one move and leads on to the
 // next step through its next button.
 #include <string>
+#include <vector>
 
+#include "engine/objects/BotList.h"
 #include "engine/objects/PropertyMap.h"
 #include "engine/windows/Window.h"
 
@@ -10,6 +12,19 @@ class gcTutorialManager;
 
 class gcWindow_TutorialStep : public KAV::KCWindow {
 public:
+    struct Message {
+        std::string command;  // a game command text
+        float delay = 0.0f;   // seconds after the step shows
+    };
+
+    ~gcWindow_TutorialStep() override;
+    // "messages_start" and "messages_end": one message per child, in document order.
+    void LoadCustom(const pugi::xml_node& element) override;
+    // The start messages: at once, or after their delay.
+    void OnShowBegin() override;
+    void OnUpdate() override;
+    // The end messages, at once.
+    void OnHideBegin() override;
     // The "settings" element: "button_next", "button_start_game", "is_in_stack", ...
     void LoadSettings(const pugi::xml_node& settings) override;
     // The next button shows the manager's next step.
@@ -22,6 +37,9 @@ public:
     void ShowNextStep();
 
     KAV::KCPropertyMap settings;
+    KAV::KCBotList messageBots;  // delayed start messages
+    std::vector<Message> startMessages;
+    std::vector<Message> endMessages;
     gcTutorialManager* tutorialManager = nullptr;  // not owned
 };
 

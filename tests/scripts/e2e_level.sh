@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The built game started on a shipped level with "-level pack01.01": real clicks (xdotool)
+# The built game started on a shipped level with "-level pack01.02" (the first level would ask about the tutorial first): real clicks (xdotool)
 # on a painted cell and on an empty one with the fill tool show the painted cell's reveal,
 # one error mark and one coin, the screenshot kept as level.png in the build folder; a close
 # request then ends the game with status 0. Usage: e2e_level.sh BUILD_DIR SOURCE_DIR
@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/../support/game_e2e.sh"
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
-level="$build/Resources/pack01/01.xml"
+level="$build/Resources/pack01/02.xml"
 [ -f "$level" ] || { echo "no level at $level"; exit 1; }
 
 # Board geometry as the board layout derives it: the centres of the first painted and the
@@ -33,7 +33,7 @@ print(p[0], p[1], e[0], e[1])
 PY
 )
 
-start_game -level pack01.01
+start_game -level pack01.02
 wait_for_window Nonogram
 origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
 origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"

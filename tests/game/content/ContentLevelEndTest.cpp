@@ -43,24 +43,12 @@ const Question kQuestions[] = {
     {"confirm_restart_health_is_empty", {3}},
 };
 
-// Every key of a strings file.
-std::map<std::string, std::string> Texts(content::MountedResources& files, const std::string& name) {
-  std::map<std::string, std::string> texts;
-  pugi::xml_document* strings = files.Xml(name);
-  if (strings == nullptr) return texts;
-  for (const auto& row : strings->select_nodes("//*[local-name()='Row']")) {
-    const auto data = row.node().select_nodes(".//*[local-name()='Data']");
-    if (data.size() >= 2) texts[data[0].node().child_value()] = data[1].node().child_value();
-  }
-  return texts;
-}
-
 using ContentLevelEnd = content::MountedWindowsTest;
 
 TEST_F(ContentLevelEnd, TheQuestionsAfterALossAreConfirmWindowsWithTheirTextsAndAnswers) {
   ASSERT_TRUE(windows.LoadList(kWindowList));
-  const auto english = Texts(files, "data/en strings.xml");
-  const auto russian = Texts(files, "data/ru strings.xml");
+  const auto english = files.Strings("data/en strings.xml");
+  const auto russian = files.Strings("data/ru strings.xml");
   ASSERT_FALSE(english.empty());
   ASSERT_FALSE(russian.empty());
   for (const Question& question : kQuestions) {

@@ -429,6 +429,8 @@ TEST_F(ContentLevels, EverySourceFileIsBuilt) {
     size_t pictures = 0;
     for (const auto& f : fs::directory_iterator(e.path())) {
       const std::string name = f.path().filename().string();
+      // The tutorial steps are window files, copied as they are.
+      if (name == "tutorial" && f.is_directory()) continue;
       EXPECT_TRUE(f.is_regular_file()) << pack << "/" << name << " is passed over";
       if (name == "pack.xml") continue;
       EXPECT_EQ(f.path().extension(), ".txt") << pack << "/" << name << " is passed over";

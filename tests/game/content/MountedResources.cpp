@@ -77,3 +77,18 @@ std::string MountedResources::NameOf(const std::string& relative) {
 }
 
 } // namespace content
+
+namespace content {
+
+std::map<std::string, std::string> MountedResources::Strings(const std::string& name) const {
+  std::map<std::string, std::string> texts;
+  pugi::xml_document* strings = Xml(name);
+  if (strings == nullptr) return texts;
+  for (const auto& row : strings->select_nodes("//*[local-name()='Row']")) {
+    const auto data = row.node().select_nodes(".//*[local-name()='Data']");
+    if (data.size() >= 2) texts[data[0].node().child_value()] = data[1].node().child_value();
+  }
+  return texts;
+}
+
+}  // namespace content

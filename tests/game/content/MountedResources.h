@@ -33,6 +33,9 @@ public:
   // terminating 0), or nothing.
   std::optional<std::vector<uint8_t>> Bytes(const std::string& name) const;
 
+  // Key -> text of every row of a strings file (empty when it does not read).
+  std::map<std::string, std::string> Strings(const std::string& name) const;
+
   // The gameplay settings as the game reads them: key -> resource name of each part of the
   // level scene (empty when the file does not read).
   std::map<std::string, std::string> GameplayResourceNames() const;
