@@ -119,12 +119,14 @@ void gcGame::FillGameplayServices() {
     services.freeEdition = config.editionSettings.Get("free").GetInt() != 0;
     services.packLogicStars = config.editionSettings.Get("pack_logic_stars").GetInt() != 0;
     services.inApp = &KAV::GetInAppManager();
-    services.checkTrophy = [this](const std::string& trophy, int value) {
-        KSTrophyValue statistic;
-        statistic.type = TV_INT;
-        statistic.intValue = value;
-        if (context.trophies.CheckTrophy(trophy, statistic)) AwardTrophy(trophy);
+    // The value is the player's own statistic, which the check reads as the trophy's type;
+    // an award pays and is saved.
+    services.checkTrophy = [this](const std::string& trophy, int) {
+        trophyValue = KSTrophyValue{};
+        CheckAndAward(trophy, true);
     };
+    services.evaluateTrophies = [this]() { EvaluateLevelTrophies(); };
+    services.showLevels = [this](bool instant) { ShowLevels(instant); };
 }
 
 bool gcGame::StartCommandLineLevel() {

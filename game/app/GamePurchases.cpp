@@ -78,7 +78,7 @@ void gcGame::OnPurchaseSucceeded(KSInAppProduct* product) {
 void gcGame::OnPurchaseFinished(KSInAppProduct* product, bool success) {
     busy = false;
     if (purchaseAnimation != nullptr) purchaseAnimation->ShowFrame(0);
-    (void)product;
+    if (!success && product != nullptr && product->name == "second_chance") gameplay->OfferSecondChance();
     if (!purchaseSucceeded) context.windows.Open("purchase_fail");
 }
 

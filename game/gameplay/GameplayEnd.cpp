@@ -136,6 +136,7 @@ void gcGameplay::OpenWhatTheWinEarned(KAV::KCPack& pack, const KAV::KCLevel& lev
 void gcGameplay::OpenFinishWindow(void* user) {
     auto* scene = static_cast<gcGameplay*>(user);
     // Trophies for the level are judged here, before the level counts as finished.
+    if (const auto& judge = GameplayServices().evaluateTrophies) judge();
     scene->Post(KAV::MSG_LEVEL_FINISHED);
     if (KAV::KCWindowManager* windows = Windows()) windows->Queue(scene->IsTutorial() ? "Tutorial_Finish" : "GP_Finish");
 }
@@ -256,7 +257,12 @@ void gcGameplay::RestartOrLeave(bool restart, bool toStore) {
 }
 
 void gcGameplay::ShowLevelsBehindFade() {
-    // The level list comes in here once the screens do; until then the level goes.
+    // Bringing the level page back closes the level; without the game the level just goes.
+    if (const auto& show = GameplayServices().showLevels) {
+        const bool wasRunning = running;
+        show(true);
+        if (wasRunning && !running) return;  // closed and left by the page change
+    }
     CloseLevel();
     Leave();
 }

@@ -51,6 +51,10 @@ struct gcGameplayServices {
     KAV::KCInAppManager* inApp = nullptr;  // sells the second chance; null sells nothing
     // The trophy of that name checked against a statistic's value, awarded when earned.
     std::function<void(const std::string& trophy, int value)> checkTrophy{};
+    // The level's trophies judged as it ends, and the level page brought back behind the
+    // fade (which also closes the level).
+    std::function<void()> evaluateTrophies{};
+    std::function<void(bool instant)> showLevels{};
 };
 
 // The one record.

@@ -74,7 +74,10 @@ TEST_F(ContentLevels, PacksAreThereWithZeroPaddedLevelsAndOnlyTheirOwnFolders) {
     std::set<std::string> folders;
     for (const auto& e : fs::directory_iterator(content::ResourcesDir() + "/" + pack))
       if (e.is_directory()) folders.insert(e.path().filename().string());
-    EXPECT_EQ(folders, (std::set<std::string>{"image", "main"})) << pack;
+    // A tutorial pack also holds its levels' steps.
+    std::set<std::string> own{"image", "main"};
+    if (pack.rfind("tutorial", 0) == 0) own.insert("tutorial");
+    EXPECT_EQ(folders, own) << pack;
     const auto names = LevelFiles(pack);
     for (size_t i = 0; i < names.size(); ++i) {
       char want[32];
