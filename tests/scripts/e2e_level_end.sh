@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built game's level end played with real clicks (xdotool): every painted cell of
-# "-level pack01.01" clicked wins it, and players.xml then holds its stars, its time and the
-# next level open; on "-level pack01.02" three clicks on empty cells lose it, the question
+# "-level pack01.02" clicked wins it (the first level asks about the tutorial first), and
+# players.xml then holds its stars, its time and the
+# next level open; on "-level pack01.03" three clicks on empty cells lose it, the question
 # after the loss shows its panel 2 s later (screenshot kept as level_lost.png in the build
 # folder), and its restart button starts the level again with its errors gone.
 # Usage: e2e_level_end.sh BUILD_DIR SOURCE_DIR
@@ -60,8 +61,8 @@ play() {
 }
 
 # --- A won level is saved with its stars and opens the next one.
-play pack01.01 pack01/01.xml
-while read -r x y; do click "$x" "$y"; done < <(cells pack01/01.xml 100)
+play pack01.02 pack01/02.xml
+while read -r x y; do click "$x" "$y"; done < <(cells pack01/02.xml 100)
 saved=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do
@@ -70,7 +71,7 @@ while [ "$SECONDS" -lt "$until_time" ]; do
 import sys, xml.etree.ElementTree as ET
 levels = {e.get("name"): {p.get("key"): p.get("value") for p in e.iter("param")}
           for e in ET.parse(sys.argv[1]).getroot().iter("level")}
-won, nxt = levels.get("pack01.01", {}), levels.get("pack01.02", {})
+won, nxt = levels.get("pack01.02", {}), levels.get("pack01.03", {})
 ok = won.get("stars") == "3" and float(won.get("time", "9999")) < 9999 and nxt.get("is_open") in ("1", "true")
 sys.exit(0 if ok else 1)
 PY
@@ -78,12 +79,12 @@ PY
   saved=""
   sleep 0.3
 done
-[ -n "$saved" ] || { echo "no players.xml with 3 stars on pack01.01 and pack01.02 open"; find "$work/data" -name players.xml -exec cat {} \; ; cat "$work/out.txt"; exit 1; }
+[ -n "$saved" ] || { echo "no players.xml with 3 stars on pack01.02 and pack01.03 open"; find "$work/data" -name players.xml -exec cat {} \; ; cat "$work/out.txt"; exit 1; }
 close_game "after a won level"
 
 # --- A lost level asks after 2 s; restart closes every cell again.
-play pack01.02 pack01/02.xml
-while read -r x y; do click "$x" "$y"; done < <(cells pack01/02.xml 101 | head -3)
+play pack01.03 pack01/03.xml
+while read -r x y; do click "$x" "$y"; done < <(cells pack01/03.xml 101 | head -3)
 sleep 0.5
 panel_before="$(pixel 512 300)"
 panel=""
