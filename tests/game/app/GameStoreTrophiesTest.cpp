@@ -168,7 +168,7 @@ TEST_F(GameFlow, WithoutAdNetworksEveryAdOperationDoesNothing) {
         game->HideBanners();
         game->PrepareAds();
         game->OnAdAvailable(2, 0);
-        game->OnAdFinished(3);
+        game->OnAdHide();
         EXPECT_TRUE(game->adNetworks.empty());
         EXPECT_TRUE(game->bannerNetworks.empty());
         game->adsReady = false;
