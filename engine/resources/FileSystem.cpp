@@ -34,8 +34,19 @@ struct StartPaths {
     std::string resources;
 };
 
-// Where the program's files are, from its start folder.
-StartPaths LocateStartPaths(const std::string& start) { return {start + "/", start + "/Resources/"}; }
+// Where the program's files are, from its start folder. Started from the program's own
+// folder, the Resources are looked for there and in the install prefix's shared data;
+// found nowhere, the plain place is kept, and Init makes nothing.
+StartPaths LocateStartPaths(const std::string& start, bool programFolder) {
+    if (programFolder) {
+        const std::string found = KCFileSystem::ProgramResourcesFolder(start);
+        if (!found.empty()) {
+            const std::string base = fs::path(found.substr(0, found.size() - 1)).parent_path().string() + "/";
+            return {base, found};
+        }
+    }
+    return {start + "/", start + "/Resources/"};
+}
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -77,13 +88,15 @@ void KCFileSystem::SetStartFolder(const std::string& folder) {
 }
 
 void KCFileSystem::Init() {
-    const StartPaths paths = LocateStartPaths(gStartFolder.empty() ? GetCurrentDir() : gStartFolder);
+    const bool programFolder = !gStartFolder.empty();
+    const StartPaths paths = LocateStartPaths(programFolder ? gStartFolder : GetCurrentDir(), programFolder);
     basePath = ReplaceBackslashes(paths.base);
     resourcesPath = ReplaceBackslashes(paths.resources);
     std::error_code ec;
     if (!fs::exists(resourcesPath, ec)) {
         // Start-up goes on without it, but the reason every read fails then is said once.
-        if (!CreateDirectories(resourcesPath)) {
+        // An installed program never makes one: it would land wherever it was started.
+        if (!programFolder && !CreateDirectories(resourcesPath)) {
             std::fprintf(stderr, "the resources folder %s cannot be made\n", resourcesPath.c_str());
         }
         FireResourceError();
@@ -93,6 +106,17 @@ void KCFileSystem::Init() {
         // Left where it was; every read then fails with its own code.
     }
     currentDir = resourcesPath;
+}
+
+std::string KCFileSystem::ProgramResourcesFolder(const std::string& programFolder) {
+    std::error_code ec;
+    for (const std::string& place : {programFolder + "/Resources", programFolder + "/../share/nonogram/Resources"}) {
+        if (fs::is_directory(place, ec)) {
+            const fs::path normal = fs::path(place).lexically_normal();
+            return ReplaceBackslashes(normal.string()) + "/";
+        }
+    }
+    return std::string();
 }
 
 std::string KCFileSystem::GetCurrentDir() {

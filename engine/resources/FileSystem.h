@@ -18,8 +18,9 @@ public:
     // The value SniffArchive answers for a zip archive: "PK", 3 read as one word.
     static constexpr int kZipSignature = 215888;
 
-    // The record, made on first use: the "Resources" folder under the start folder is
-    // created when missing and becomes the current directory.
+    // The record, made on first use: the "Resources" folder under the current directory is
+    // created when missing and becomes the current directory. With a start folder set,
+    // the Resources are those ProgramResourcesFolder finds, and none is ever created.
     static KCFileSystem* Get();
     // The folder the program starts from (the program's own folder for the game); empty,
     // the default, means the current directory. Takes effect with the next Get.
@@ -27,6 +28,10 @@ public:
     // Drops the record; the next Get starts again from the then current directory.
     static void Shutdown();
 
+    // The Resources of a program in that folder: "<folder>/Resources/" when it exists (a
+    // run from the build tree), else "<folder>/../share/nonogram/Resources/" (an installed
+    // program, any prefix), without ".." pieces; "" when neither exists.
+    static std::string ProgramResourcesFolder(const std::string& programFolder);
     // The process's current directory with "/" separators.
     static std::string GetCurrentDir();
     // Creates every missing folder along the path; true when the folder exists afterwards
