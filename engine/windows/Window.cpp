@@ -245,6 +245,16 @@ void KCWindow::Show(bool instant) {
 
 int KCWindow::Hide(bool instant) {
     if (!opened) return 0;
+    if (hiding) {
+        // A second hide would run the hide hooks and restart the bots; an instant one
+        // only finishes the running hide now.
+        if (instant) {
+            ClearTransitionBots();
+            if (closeType == SH_FADE) gui->root->SetAlpha(0.0f);
+            OnHideFinished(reinterpret_cast<intptr_t>(this));
+        }
+        return 0;
+    }
     // The show's bots would go on writing the transform and fire OnShown mid-hide.
     ClearTransitionBots();
     showAfterHide = false;

@@ -119,7 +119,8 @@ public:
     void ReleaseNow();
     // Nothing while opened (hiding included). Instant forces the momentary show.
     void Show(bool instant = false);
-    // 0 and nothing when not opened. Instant forces the momentary hide.
+    // 0 and nothing when not opened. Instant forces the momentary hide. While hiding, a
+    // second hide does nothing, an instant one finishes the running hide at once.
     int Hide(bool instant = false);
     // Shows again once the running hide has finished (the manager's Open of a hiding
     // window): the hide still ends with its callbacks.

@@ -131,6 +131,18 @@ KCWindow* KCWindowManager::Unload(const std::string& name) {
     return window;
 }
 
+void KCWindowManager::UnloadAll() {
+    for (KCWindow* window : windows) {
+        if (!window->loaded) continue;
+        if (window->inTransition) {
+            window->unloadPending = true;
+        } else {
+            window->ReleaseNow();
+        }
+    }
+    CollectUnusedResources();
+}
+
 void KCWindowManager::InsertOpen(KCWindow* window) {
     openWindows.remove(window);  // a window is in the open list once
     openWindows.push_front(window);

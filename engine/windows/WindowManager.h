@@ -47,6 +47,9 @@ public:
     // it has closed.
     KCWindow* Queue(const std::string& name);
     KCWindow* Unload(const std::string& name);
+    // Every loaded window, open or not, released now; one in a transition is released
+    // when its hide ends. Then the resources nobody holds are collected.
+    void UnloadAll();
 
     void Update();
     // True when handled.

@@ -419,6 +419,8 @@ void gcGame::HideLevelsPage(const KSWindowHook<KCWindow::PlainFunction>& callbac
         }
         window->Hide(true);
     }
+    // No bar to wait for: the level would never start under a cover that stays up.
+    if (!called && callback.function != nullptr) callback.function(callback.user);
 }
 
 // ---- In-app store ----

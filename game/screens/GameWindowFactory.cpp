@@ -9,10 +9,13 @@
 #include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
+#include "game/app/Config.h"
 #include "game/screens/WindowGameMenu.h"
 #include "game/screens/WindowGameStart.h"
+#include "game/screens/WindowLevel.h"
+#include "game/screens/WindowPack.h"
+#include "game/screens/WindowSidebar.h"
 #include "game/screens/WindowTutorialStep.h"
-#include "game/app/Config.h"
 
 using namespace KAV;
 
@@ -30,12 +33,16 @@ KCWindow* Make() {
 
 // Compared in this order.
 const WindowType kFactoryTypes[] = {
+    {"WindowSidebar", &Make<gcWindow_Sidebar>},
     {"G_WINDOW_EDITBOX", &Make<KCWindow_Editbox>},
+    {"GG_WINDOW_LEVEL", &Make<gcWindow_Level>},
     {"G_WINDOW_SIMPLE", &Make<KCWindow_Simple>},
 };
 
 const WindowType kRegistryTypes[] = {
     {"G_WINDOW_CONFIRM", &CreateWindow_Confirm},
+    {"TWindow_Pack", &CreateWindow_Pack},
+    {"TWindow_PackTutorial", &CreateWindow_PackTutorial},
     {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
     {"TWindow_GameMenu", &CreateWindow_GameMenu},
     {"TWindow_GameStart", &CreateWindow_GameStart},

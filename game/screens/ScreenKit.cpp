@@ -1,0 +1,82 @@
+#include "game/screens/ScreenKit.h"
+
+#include "engine/data/Pages.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/Label.h"
+#include "engine/windows/Window.h"
+#include "engine/windows/WindowManager.h"
+#include "game/app/Config.h"
+#include "game/app/GamePlayer.h"
+
+using namespace KAV;
+
+gcContext* ScreenContext() { return gcConfig::Instance().GetContext(); }
+
+gcGame* ScreenGame() {
+    gcContext* context = ScreenContext();
+    return context != nullptr ? context->game : nullptr;
+}
+
+KCWindowManager* ScreenWindows() {
+    gcContext* context = ScreenContext();
+    return context != nullptr ? &context->windows : nullptr;
+}
+
+gcPlayer* ScreenPlayer() {
+    gcContext* context = ScreenContext();
+    if (context == nullptr) return nullptr;
+    return dynamic_cast<gcPlayer*>(context->players.currentPlayer);
+}
+
+bool IsWindowOpen(const std::string& name) {
+    KCWindowManager* windows = ScreenWindows();
+    return windows != nullptr && windows->FindOpenWindow(name) != nullptr;
+}
+
+KCWindow* OpenWindow(const std::string& name, bool instant) {
+    KCWindowManager* windows = ScreenWindows();
+    return windows != nullptr ? windows->Open(name, instant) : nullptr;
+}
+
+void HideWindow(const std::string& name, bool instant) {
+    KCWindowManager* windows = ScreenWindows();
+    if (windows == nullptr) return;
+    if (KCWindow* window = windows->FindOpenWindow(name)) window->Hide(instant);
+}
+
+bool EditionFlag(const std::string& key) {
+    return gcConfig::Instance().editionSettings.GetBool(key);
+}
+
+bool IsTouchEdition() { return gcConfig::Instance().IsTouchPlatform(); }
+
+void RefreshCardMarks(KCPages& pages, void (*each)(KCPagesItem& card, bool open)) {
+    KCPagesItem* previous = nullptr;
+    bool firstClosed = true;
+    for (KCPagesItem* card : pages.items) {
+        const bool open = card->GetProperty("is_open").GetBool();
+        if (!open && firstClosed && previous != nullptr) {
+            if (KC_GUI_OBJECT* marker = CardWidget(*previous, "gui_active")) marker->SetVisible(true);
+            firstClosed = false;
+        }
+        if (!open) firstClosed = false;
+        if (KC_GUI_OBJECT* widget = CardWidget(*card, "gui_open")) widget->SetVisible(open);
+        if (KC_GUI_OBJECT* widget = CardWidget(*card, "gui_close")) widget->SetVisible(!open);
+        if (KC_GUI_OBJECT* marker = CardWidget(*card, "gui_active")) marker->SetVisible(false);
+        if (each != nullptr) each(*card, open);
+        previous = card;
+    }
+}
+
+KC_GUI_OBJECT* CardWidget(KCPagesItem& card, const std::string& property, int offset) {
+    if (card.gui == nullptr || card.gui->root == nullptr) return nullptr;
+    const KCProperty& id = card.GetProperty(property);
+    if (id.text.empty()) return nullptr;
+    return card.gui->root->FindChildById(id.GetInt() + offset);
+}
+
+void SetCardLabel(KCPagesItem& card, const std::string& property, const std::string& utf8) {
+    KC_GUI_OBJECT* widget = CardWidget(card, property);
+    if (widget != nullptr && widget->kind == GK_WLABEL) static_cast<KC_GUI_WLABEL*>(widget)->SetText(utf8);
+}

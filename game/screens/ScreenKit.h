@@ -1,0 +1,47 @@
+#pragma once
+// What every game screen reaches: the shared services of the configuration, and windows
+// opened, hidden and asked about by their XML name.
+#include <string>
+
+class gcContext;
+class gcGame;
+class gcPlayer;
+
+namespace KAV {
+class KC_GUI_OBJECT;
+class KCWindow;
+class KCWindowManager;
+}
+
+// Null before the configuration has loaded (tests that make a screen on its own).
+gcContext* ScreenContext();
+gcGame* ScreenGame();
+KAV::KCWindowManager* ScreenWindows();
+// The current player as the game's player, or null.
+gcPlayer* ScreenPlayer();
+
+// Whether the window of that name is open (shown or still hiding).
+bool IsWindowOpen(const std::string& name);
+// Opens it; null when there is no such window.
+KAV::KCWindow* OpenWindow(const std::string& name, bool instant = false);
+// Hides it when open.
+void HideWindow(const std::string& name, bool instant = false);
+// The edition setting as a switch ("1"/"true").
+bool EditionFlag(const std::string& key);
+// Whether the edition runs on a touch platform.
+bool IsTouchEdition();
+
+namespace KAV {
+class KCPages;
+class KCPagesItem;
+}
+
+// The cards of a pack or level grid: each open ("is_open") card shows its gui_open widget,
+// a closed one gui_close; the last open card before the first closed one shows its
+// gui_active marker (none when all are open or the first is closed). Then `each` fills
+// the card's own widgets.
+void RefreshCardMarks(KAV::KCPages& pages, void (*each)(KAV::KCPagesItem& card, bool open));
+// The card's widget named by the property (an id), or null.
+KAV::KC_GUI_OBJECT* CardWidget(KAV::KCPagesItem& card, const std::string& property, int offset = 0);
+// The card's label named by the property shows the text; nothing when it is no label.
+void SetCardLabel(KAV::KCPagesItem& card, const std::string& property, const std::string& utf8);
