@@ -388,7 +388,8 @@ KSWindowPress KCWindow::OnMouseDown(int button) {
     KSGuiPair* hit = gui->root->DispatchMouseDown();
     lastHit = hit;
     gui->lastHit = hit;
-    eventBots.Broadcast(BM_MOUSE_DOWN, 0.0f, 0.0f, 0.0f, &button);
+    // The button itself is the data word, as every event bot reads it.
+    eventBots.Broadcast(BM_MOUSE_DOWN, 0.0f, 0.0f, 0.0f, reinterpret_cast<void*>(intptr_t(button)));
     // The sliding switch clicks on the press: heard like any other click.
     if (hit != nullptr && hit->event == GE_CLICK) DeliverClick(hit->id);
     if (hit == nullptr) return {};
@@ -400,7 +401,7 @@ KSGuiPair* KCWindow::OnMouseUp(int button) {
     KSGuiPair* hit = gui->root->DispatchMouseUp();
     lastHit = hit;
     gui->lastHit = hit;
-    eventBots.Broadcast(BM_MOUSE_UP, 0.0f, 0.0f, 0.0f, &button);
+    eventBots.Broadcast(BM_MOUSE_UP, 0.0f, 0.0f, 0.0f, reinterpret_cast<void*>(intptr_t(button)));
     if (hit != nullptr && hit->event == GE_CLICK) DeliverClick(hit->id);
     return hit;
 }

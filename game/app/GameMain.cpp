@@ -186,11 +186,11 @@ int GameAfterLoading() {
         for (KCWindow* window : context->windows.windows) window->Refresh();
         // The developer's "-level" option starts its level in place of the first screen.
         const bool levelStarted = context->game != nullptr && context->game->StartCommandLineLevel();
-        if (!levelStarted && !gcConfig::Instance().IsTouchPlatform() && context->windows.FindWindow("Title") != nullptr)
-            context->windows.Open("Title");
-        // Touch platforms have no title screen: the packs come first.
-        if (!levelStarted && gcConfig::Instance().IsTouchPlatform() && context->game != nullptr)
-            context->game->ShowPacks();
+        const bool touch = gcConfig::Instance().IsTouchPlatform();
+        const bool hasTitle = context->windows.FindWindow("Title") != nullptr;
+        if (!levelStarted && !touch && hasTitle) context->windows.Open("Title");
+        // Touch platforms have no title screen, and an install without one starts at the packs.
+        if (!levelStarted && (touch || !hasTitle) && context->game != nullptr) context->game->ShowPacks();
         context->sounds.SetInterval(2.5f);
         context->sounds.SetPlaylistService(true);
         if (KCSoundGroup* music = context->sounds.FindGroup("music")) music->StartPlaylist();
