@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The built game opens its 1024x768 window, clears it to 0x444444, and ends with status 0
+# The built game opens its 1024x768 window, presents frames (its loading screen, then its
+# first screen, over the clear colour 0x444444), and ends with status 0
 # on a close request (SIGTERM). Runs on its own X server so no other test's window can
 # cover ours. Usage: e2e_window.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -27,7 +28,8 @@ fi
 
 # A pixel between the corner and the centre, read back from the X server, once the first
 # frames are presented (the game draws its own cursor at the pointer, which starts in the
-# middle of the screen).
+# middle of the screen): the clear colour, or the night of the loading and menu screens,
+# never the black of a window nothing was drawn into.
 centre=""
 until_time="$(deadline 60)"
 while [ "$SECONDS" -lt "$until_time" ]; do
@@ -52,12 +54,15 @@ def channel(mask):
 print("%02x%02x%02x" % tuple(channel(m) for m in masks))
 PY
 )"
-    [ "$centre" = 444444 ] && break
+    case "$centre" in 444444 | [23][0-9a-f][3-5][0-9a-f][4-8][0-9a-f]) break ;; esac
   fi
   sleep 0.05
 done
-[ "$centre" = 444444 ] || { echo "the pixel at a quarter of the window is '$centre', not 444444"; exit 1; }
+case "$centre" in
+  444444 | [23][0-9a-f][3-5][0-9a-f][4-8][0-9a-f]) ;;
+  *) echo "the pixel at a quarter of the window is '$centre', neither 444444 nor the screens' night"; exit 1 ;;
+esac
 
 # A close request ends the program normally.
 close_game "with the window up"
-echo "window 1024x768 with its icon, cleared to 0x444444, exit 0"
+echo "window 1024x768 with its icon, frames presented ($centre), exit 0"
