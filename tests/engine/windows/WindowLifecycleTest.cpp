@@ -180,4 +180,56 @@ TEST_F(WindowTest, UnloadStaysPendingWhenTheHiddenCallbackReopens) {
 }
 
 }  // namespace
+
+// A second hide while hiding: the animated one leaves the running hide alone (no second
+// OnHideBegin, the same end); the instant one finishes it at once.
+TEST_F(WindowTest, SecondHideWhileHiding) {
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "instant" : "animated");
+        ProbeWindow* a = Windows({{"a.xml", kSlide}})[0];
+        manager_->Open("A");
+        Frames(8);
+        a->Hide();
+        Frames(1);
+        TakeLog();
+        EXPECT_EQ(a->Hide(instant), 0);
+        if (instant) {
+            EXPECT_EQ(TakeLog(), (Log{"A OnHidden"}));
+            EXPECT_TRUE(a->closed);
+            EXPECT_FALSE(a->inTransition);
+        } else {
+            EXPECT_EQ(TakeLog(), Log{});
+            EXPECT_TRUE(a->inTransition);
+            Frames(8);
+            EXPECT_EQ(TakeLog(), (Log{"A OnHidden"}));
+        }
+        EXPECT_FALSE(a->opened);
+        manager_->DeleteAll();
+    }
+}
+
+// Every loaded window goes at once, open or not; one in a transition waits for its end.
+TEST_F(WindowTest, UnloadAllReleasesNowOrAtTheEndOfATransition) {
+    std::vector<ProbeWindow*> w = Windows({{"a.xml", kSlide},
+                                           {"b.xml", "<w _type='PROBE' _name='B' _timeShow='0.5'/>"},
+                                           {"c.xml", "<w _type='PROBE' _name='C' _timeShow='0.5'/>"}});
+    manager_->Open("A");
+    manager_->Open("B");
+    Frames(8);
+    w[1]->Hide();
+    Frames(8);  // B closed but still loaded
+    manager_->Open("C");  // C in its show
+    ASSERT_TRUE(w[1]->loaded);
+    TakeLog();
+    manager_->UnloadAll();
+    EXPECT_EQ(TakeLog(), (Log{"A OnUnload", "B OnUnload"}));
+    EXPECT_FALSE(w[0]->loaded);
+    EXPECT_FALSE(w[1]->loaded);
+    EXPECT_TRUE(w[2]->loaded);
+    EXPECT_TRUE(w[2]->unloadPending);
+    w[2]->Hide(true);
+    Frames(2);
+    EXPECT_FALSE(w[2]->loaded);
+}
+
 }  // namespace KAV::test

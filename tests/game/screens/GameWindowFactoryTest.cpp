@@ -15,6 +15,8 @@
 #include "engine/windows/WindowSimple.h"
 #include "game/app/Config.h"
 #include "game/screens/GameWindowFactory.h"
+#include "game/screens/WindowLevel.h"
+#include "game/screens/WindowSidebar.h"
 #include "support/GuiFixture.h"
 
 namespace KAV::test {
@@ -41,6 +43,11 @@ TEST_F(GameWindowFactoryTest, TypesAreExactAndNeedAName) {
         {"_type='G_WINDOW_EDITBOX'", nullptr, ""},
         {"_type='G_WINDOW_SIMPLE' _name='Fade'", &typeid(KCWindow_Simple), "Fade"},
         {"_type='G_WINDOW_SIMPLE'", nullptr, ""},
+        {"_type='WindowSidebar' _name='Sidebar'", &typeid(gcWindow_Sidebar), "Sidebar"},
+        {"_type='WindowSidebar'", nullptr, ""},
+        {"_type='GG_WINDOW_LEVEL' _name='Levels'", &typeid(gcWindow_Level), "Levels"},
+        {"_type='GG_WINDOW_LEVEL'", nullptr, ""},
+        {"_type='TWindow_Pack' _name='Packs'", nullptr, ""},  // the registry's
         {"_name='Nameless'", nullptr, ""},
         {"_type='GG_WINDOW_SHOP'", nullptr, ""},
         {"_type='g_window_simple' _name='Lower'", nullptr, ""},
