@@ -17,6 +17,8 @@ packages=(
   xfonts-base
   # content pipeline and fixtures
   zip unzip sox libsox-fmt-base librsvg2-bin fonts-dejavu-core
+  # the installed menu entry's check
+  desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The installed game: an install into a fresh prefix places exactly the program, its
+# content, the menu entry and the icons; the installed program, started from an empty
+# folder, finds its Resources in the prefix, saves below XDG_DATA_HOME and writes nothing
+# where it was started nor in the installed tree. With its Resources gone it stops with
+# the load report and still makes nothing.
+set -euo pipefail
+source "$(dirname "$0")/../support/game_e2e.sh"
+
+prefix="$(mktemp -d)"
+start="$(mktemp -d)"
+# start_game sets its own exit trap: this one is set again after each start.
+cleanup() { stop_game; rm -rf "$prefix" "$start"; }
+trap cleanup EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected="$( {
+  printf '%s\n' bin/nonogram share/applications/nonogram.desktop \
+    share/icons/hicolor/scalable/apps/nonogram.svg
+  for size in 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/nonogram.png"; done
+  (cd "$build/Resources" && find . -type f | sed 's|^\./|share/nonogram/Resources/|')
+} | sort)"
+actual="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
+if [ "$actual" != "$expected" ]; then
+  echo "the installed files differ from what an install places:"
+  diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+for size in 64 128 256; do
+  python3 - "$prefix/share/icons/hicolor/${size}x${size}/apps/nonogram.png" "$size" <<'PY'
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+width, height = struct.unpack(">II", head[16:24])
+size = int(sys.argv[2])
+if head[:8] != b"\x89PNG\r\n\x1a\n" or (width, height) != (size, size):
+    sys.exit("icon %s is %dx%d, not %dx%d" % (sys.argv[1], width, height, size, size))
+PY
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/nonogram.desktop"
+fi
+grep -qx 'Exec=nonogram' "$prefix/share/applications/nonogram.desktop"
+grep -qx 'Icon=nonogram' "$prefix/share/applications/nonogram.desktop"
+
+tree_hash() { (cd "$prefix" && find . -type f -exec sha256sum {} + | sort); }
+before="$(tree_hash)"
+
+exe="$prefix/bin/nonogram"
+export ALSOFT_DRIVERS=null
+START_DIR="$start" start_game
+trap cleanup EXIT
+wait_for_window Nonogram
+close_game "at the title"
+saves="$work/data/Kavro/Nonogram"
+for name in game.xml players.xml; do
+  [ -f "$saves/$name" ] || { echo "no $name in $saves"; cat "$work/out.txt"; exit 1; }
+done
+[ -z "$(ls -A "$start")" ] || { echo "the start folder was written:"; ls -A "$start"; exit 1; }
+[ "$(tree_hash)" = "$before" ] || { echo "the installed tree changed"; exit 1; }
+rm -rf "$work"
+
+# The installed Resources gone and none where it starts: the load report, a failure, and
+# nothing made.
+rm -rf "$prefix/share/nonogram/Resources"
+START_DIR="$start" start_game
+trap cleanup EXIT
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -ne 0 ] || { echo "the program without Resources ended with status 0"; exit 1; }
+grep -q 'game.xml' "$work/out.txt" || { echo "no load report naming game.xml:"; cat "$work/out.txt"; exit 1; }
+[ -z "$(ls -A "$start")" ] || { echo "the start folder was written without Resources:"; ls -A "$start"; exit 1; }
+[ ! -e "$prefix/bin/Resources" ] || { echo "a Resources folder was made beside the program"; exit 1; }
+echo "install prefix: ok"
