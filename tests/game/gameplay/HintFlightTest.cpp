@@ -267,8 +267,11 @@ TEST_F(HintFlight, TheHintIsDrawnFromItsFirstPlaceAlongTheCurveOntoTheCell) {
     at = HintSeen();
     EXPECT_NEAR(at.x, curve(last).x, 2.0);
     EXPECT_NEAR(at.y, curve(last).y, 2.0);
-    EXPECT_NEAR(at.x, c.x, 12.0);  // a frame short of the cell
-    EXPECT_NEAR(at.y, c.y, 12.0);
+    // Short of the cell by what the rest of the flight covers at the curve's end speed
+    // (its tangent there is 3 (c - b) over the flight's time).
+    const float left = duration - float(last) * kFrameDelta;
+    const float endSpeed = 3.0f * std::hypot(c.x - b.x, c.y - b.y) / duration;
+    EXPECT_LE(std::hypot(at.x - c.x, at.y - c.y), left * endSpeed + 2.0f);
     Land();
     EXPECT_EQ(HintSeen().x, -1.0f);  // transparent again once landed
 
