@@ -59,6 +59,19 @@ done
 [ "$(tree_hash)" = "$before" ] || { echo "the installed tree changed"; exit 1; }
 rm -rf "$work"
 
+# From "/" with a relative XDG_DATA_HOME: the saves go below $HOME/.local/share.
+work="$(mktemp -d)"
+mkdir "$work/home"
+(cd / && HOME="$work/home" XDG_DATA_HOME=kavro-relative exec "$exe") >"$work/out.txt" 2>&1 &
+pid=$!
+wait_for_window Nonogram
+close_game "at the title, started from /"
+[ -f "$work/home/.local/share/Kavro/Nonogram/players.xml" ] ||
+  { echo "a relative XDG_DATA_HOME did not save below HOME/.local/share"; cat "$work/out.txt"; exit 1; }
+[ ! -e /kavro-relative ] && [ ! -e /Resources ] || { echo "the program wrote in /"; exit 1; }
+[ "$(tree_hash)" = "$before" ] || { echo "the installed tree changed"; exit 1; }
+rm -rf "$work"
+
 # The installed Resources gone and none where it starts: the load report, a failure, and
 # nothing made.
 rm -rf "$prefix/share/nonogram/Resources"
