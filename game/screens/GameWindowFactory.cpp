@@ -15,6 +15,7 @@
 #include "game/screens/WindowLevel.h"
 #include "game/screens/WindowPack.h"
 #include "game/screens/WindowSidebar.h"
+#include "game/screens/WindowTitle.h"
 #include "game/screens/WindowTutorialStep.h"
 
 using namespace KAV;
@@ -43,6 +44,7 @@ const WindowType kRegistryTypes[] = {
     {"G_WINDOW_CONFIRM", &CreateWindow_Confirm},
     {"TWindow_Pack", &CreateWindow_Pack},
     {"TWindow_PackTutorial", &CreateWindow_PackTutorial},
+    {"GG_WINDOW_TITLE", &CreateWindow_Title},
     {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
     {"TWindow_GameMenu", &CreateWindow_GameMenu},
     {"TWindow_GameStart", &CreateWindow_GameStart},

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The built game opens at its title. On a first start with no profile (an edition that makes
+# no default player), Play asks a name: "Anna" typed with real keys and OK make her the saved,
+# current player and the title gives way to the packs. A second start greets Anna; Exit asks,
+# No leaves the game running, Yes ends it with status 0. Screenshots kept as title*.png in
+# the build folder. Usage: e2e_title.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+source "$(dirname "$0")/../support/game_e2e.sh"
+
+export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
+stage_program "$build/Resources"
+sed -i 's/key="default_player" value="true"/key="default_player" value="false"/' \
+  "$stage/Resources/data/share/main/other/editions.xml"
+grep -q 'key="default_player" value="false"' "$stage/Resources/data/share/main/other/editions.xml" \
+  || { echo "the staged edition still makes a default player"; exit 1; }
+
+# Window pixels of the title's layout, on the buttons beside their captions.
+play=(440 430) exit_button=(440 590) yes=(322 440) no=(562 440) ok=(322 450) field=(512 350)
+greeting_row=340
+
+click() {
+  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+# wait_pixel X Y TEST WHAT: until the pixel passes TEST (a shell test on $p), at most 60 s.
+wait_pixel() {
+  local until_time
+  until_time="$(deadline 60)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    p="$(pixel "$1" "$2")"
+    if [ -n "$p" ] && eval "$3"; then return 0; fi
+    sleep 0.2
+  done
+  echo "$4 (pixel $1,$2 is $p)"; cat "$work/out.txt"; exit 1
+}
+
+# Coral buttons: red well above blue.
+coral='[ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 160 ]'
+
+open_title() {
+  wait_for_window Nonogram
+  origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+  origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+  wait_pixel "${play[@]}" "$coral" "no Play button on the title"
+  sleep 0.5  # the title's fade-in
+}
+
+# The greeting row as a checksum of its pixels.
+greeting_sum() {
+  xwd -silent -id "$id" | convert xwd:- -crop "400x40+312+$((greeting_row - 20))" rgb:- | md5sum
+}
+
+# First start: no player yet.
+start_game
+saves="$work/data"
+open_title
+xwd -silent -id "$id" | convert xwd:- "$build/title.png"
+first_greeting="$(greeting_sum)"
+click "${play[@]}"
+click "${field[@]}"
+xdotool type --delay 60 Anna
+sleep 0.5
+click "${ok[@]}"
+players="$(find "$saves" -name players.xml | head -1)"
+until_time="$(deadline 30)"
+while [ "$SECONDS" -lt "$until_time" ]; do
+  players="$(find "$saves" -name players.xml | head -1)"
+  [ -n "$players" ] && grep -q 'name="Anna"' "$players" && break
+  sleep 0.2
+done
+[ -n "$players" ] && grep -q 'name="Anna"' "$players" || { echo "no player Anna saved"; cat "$work/out.txt"; exit 1; }
+python3 - "$players" <<'PY' || { echo "Anna is not the current player"; cat "$players"; exit 1; }
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+sys.exit(0 if root.get("current") == "Anna" and [p.get("name") for p in root.findall("player")] == ["Anna"] else 1)
+PY
+# The title gives way: Play's coral is gone once the cover has passed.
+wait_pixel "${play[@]}" "! { $coral; }" "the title stayed up after Play"
+xwd -silent -id "$id" | convert xwd:- "$build/title_after_play.png"
+close_game "after Play"
+
+# Second start over the same saves: Anna is greeted, so the greeting row differs from the
+# first start's.
+(cd "$build" && exec "$exe") >"$work/out.txt" 2>&1 &
+pid=$!
+open_title
+xwd -silent -id "$id" | convert xwd:- "$build/title_anna.png"
+[ "$(greeting_sum)" != "$first_greeting" ] || { echo "the greeting did not change for Anna"; exit 1; }
+
+# Exit asks; No keeps the game, Yes ends it with status 0.
+click "${exit_button[@]}"
+wait_pixel "${no[@]}" "$coral" "no question after Exit"
+sleep 0.5
+xwd -silent -id "$id" | convert xwd:- "$build/title_exit.png"
+click "${no[@]}"
+sleep 1
+kill -0 "$pid" 2>/dev/null || { echo "No ended the game"; cat "$work/out.txt"; exit 1; }
+click "${exit_button[@]}"
+wait_pixel "${yes[@]}" "$coral" "no question after the second Exit"
+sleep 0.5
+click "${yes[@]}"
+until_time="$(deadline 60)"
+while [ "$SECONDS" -lt "$until_time" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { echo "Yes did not end the game"; exit 1; }
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { echo "exit status $status after Yes"; cat "$work/out.txt"; exit 1; }
