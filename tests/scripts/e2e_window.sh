@@ -7,6 +7,9 @@ set -euo pipefail
 source "$(dirname "$0")/../support/game_e2e.sh"
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
+# Without the title in the window list, so the cleared window shows where no screen covers it.
+stage_program "$build/Resources"
+sed -i '/windows Title.xml/d' "$stage/Resources/data/share/main/other/scenes.xml"
 start_game
 wait_for_window Nonogram
 
