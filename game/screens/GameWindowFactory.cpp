@@ -10,6 +10,7 @@
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
 #include "game/app/Config.h"
+#include "game/screens/WindowGameFinish.h"
 #include "game/screens/WindowGameMenu.h"
 #include "game/screens/WindowGameStart.h"
 #include "game/screens/WindowLevel.h"
@@ -48,6 +49,7 @@ const WindowType kRegistryTypes[] = {
     {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
     {"TWindow_GameMenu", &CreateWindow_GameMenu},
     {"TWindow_GameStart", &CreateWindow_GameStart},
+    {"TWindow_GameFinish", &CreateWindow_GameFinish},
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Random.h"
 #include "engine/windows/WindowConfirm.h"
+#include "game/screens/WindowGameFinish.h"
 #include "game/screens/WindowGameMenu.h"
+#include "game/gameplay/LevelResult.h"
 #include "game/screens/WindowGameStart.h"
 
 namespace scene_flow_test {
@@ -25,7 +27,19 @@ protected:
     void SetUp() override {
         GameFlow::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* name : {"Fade_Transition", "Level_Title", "Levels", "Options", "Shop"}) WriteWindow(name);
+        for (const char* name : {"Fade_Transition", "Level_Title", "Levels", "Options", "Shop", "Pack_Title", "Packs"})
+            WriteWindow(name);
+        std::string labels;
+        for (int id = 4; id <= 10; ++id)
+            labels += "<WLABEL ID='" + std::to_string(id) + "' FONT='font.xml' FONT_TEXTURE='font.png' TEXT='" +
+                      (id == 9 ? "Level %d" : "-") + "'/>";
+        WriteWindow("GP_Finish", "TWindow_GameFinish",
+                    labels + "<IMAGE ID='21'/><IMAGE ID='22'/><IMAGE ID='23'/><IMAGE ID='31'/><IMAGE ID='32'/><IMAGE ID='33'/>"
+                    "</GUI><settings><param key='star_one' value='21'/><param key='star_two' value='22'/>"
+                    "<param key='star_three' value='23'/><param key='star_image_1' value='31'/>"
+                    "<param key='star_image_2' value='32'/><param key='star_image_3' value='33'/>"
+                    "<param key='star_time' value='0.5'/><param key='star_amplitude' value='0.3'/>"
+                    "<param key='star_frequency' value='2'/><param key='star_decay' value='1'/></settings><GUI>");
         for (const char* name : kQuestions)
             WriteWindow(name, "G_WINDOW_CONFIRM", "<BUTTON5 ID='3' TEXTURE='button.png'/><BUTTON5 ID='4' TEXTURE='button.png'/>");
         WriteWindow("GP_Menu", "TWindow_GameMenu",
@@ -47,6 +61,9 @@ protected:
         ASSERT_NE(start, nullptr);
         menu->game = game.get();
         start->game = game.get();
+        finish = dynamic_cast<gcWindow_GameFinish*>(context->windows.FindWindow("GP_Finish"));
+        ASSERT_NE(finish, nullptr);
+        finish->game = game.get();
         ASSERT_TRUE(game->StartLevel("pack1.02"));
         Frames(20);
         // The level waits under its start card until it is played.
@@ -70,6 +87,7 @@ protected:
 
     gcWindow_GameMenu* menu = nullptr;
     gcWindow_GameStart* start = nullptr;
+    gcWindow_GameFinish* finish = nullptr;
 };
 
 TEST_F(InLevel, MenuPausesOnShowAndResumeLetsTheLevelRunAgain) {
@@ -186,6 +204,57 @@ TEST_F(InLevel, StartCardShowsTheLevelNumberPausesAndPlayResumes) {
         EXPECT_FALSE(IsOpen("GP_Start"));
         EXPECT_FALSE(game->gameplay->IsPaused());
     }
+}
+
+TEST_F(InLevel, FinishShowsThePlaysNumbersAndOneRatingByErrors) {
+    struct Case {
+        int errors;
+        int rating;  // the one rating picture shown
+        int stars;
+    };
+    player->statistic.Set("money", 42);
+    for (const Case& c : {Case{0, 33, 3}, Case{1, 32, 2}, Case{5, 31, 1}}) {
+        SCOPED_TRACE(c.errors);
+        gcLevelResult result;
+        result.time = 125.0f;
+        result.errors = c.errors;
+        result.hintsUsed = 2;
+        result.money = 7;
+        finish->SetResult(&result);
+        const auto text = [&](int id) { return static_cast<KAV::KC_GUI_WLABEL*>(finish->gui->root->FindChildById(id))->text; };
+        EXPECT_EQ(text(4), L"02:05");
+        EXPECT_EQ(text(5), L"2");
+        EXPECT_EQ(text(6), std::to_wstring(c.errors));
+        EXPECT_EQ(text(7), L"7");
+        EXPECT_EQ(text(9), L"Level 2");
+        EXPECT_EQ(text(10), L"42");
+        for (int id : {31, 32, 33}) EXPECT_EQ(finish->gui->root->FindChildById(id)->visible, id == c.rating) << id;
+        for (int id : {21, 22, 23}) EXPECT_FALSE(finish->gui->root->FindChildById(id)->visible) << id;
+        EXPECT_EQ(finish->Stars(), c.stars);
+        finish->result = nullptr;
+    }
+}
+
+TEST_F(InLevel, FinishNextStartsTheNextLevelOrFadesToThePacksAfterTheLast) {
+    ASSERT_TRUE(game->StartLevel("pack1.01"));
+    Frames(20);
+    gcLevelResult result;
+    finish->SetResult(&result);
+    context->windows.Open("GP_Finish");
+    Frames(20);
+    finish->OnClick(1);
+    Frames(20);
+    EXPECT_EQ(context->packs.currentPack->currentLevel->GetProperty("name").GetString(), "pack1.02");
+    EXPECT_TRUE(game->gameplay->IsRunning());
+    EXPECT_FALSE(IsOpen("GP_Finish"));
+    // The second is the pack's last level.
+    context->windows.Open("GP_Finish");
+    Frames(20);
+    finish->OnClick(1);
+    Frames(40);
+    EXPECT_FALSE(IsOpen("GP_Finish"));
+    EXPECT_TRUE(IsOpen("Packs"));
+    EXPECT_FALSE(game->gameplay->IsRunning());
 }
 
 }  // namespace
