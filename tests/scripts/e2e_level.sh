@@ -50,6 +50,9 @@ while [ "$SECONDS" -lt "$until_time" ]; do
   sleep 0.2
 done
 [ -n "$before" ] || { echo "no closed cells drawn at $painted_x,$painted_y and $empty_x,$empty_y"; cat "$work/out.txt"; exit 1; }
+press_play
+before="$(pixel "$painted_x" "$painted_y")"
+empty_before="$(pixel "$empty_x" "$empty_y")"
 
 click() {
   xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"

@@ -58,6 +58,7 @@ play() {
   done
   [ -n "$closed" ] || { echo "$1: no board drawn"; cat "$work/out.txt"; exit 1; }
   sleep 1
+  press_play
 }
 
 # --- A won level is saved with its stars and opens the next one.

@@ -83,6 +83,15 @@ close_game() {
   [ "$status" -eq 0 ] || { echo "exit status $status after the close request $1"; cat "$work/out.txt"; exit 1; }
 }
 
+# press_play: a level waits under its start card; a real click on the card's play button
+# (origin_x and origin_y: the window's corner) and the time its fade-out takes.
+press_play() {
+  xdotool mousemove "$((origin_x + 512))" "$((origin_y + 478))"
+  sleep 0.2
+  xdotool click 1
+  sleep 1
+}
+
 # pixel X Y: the pixel of the game's window (id, from wait_for_window) as rrggbb; empty
 # while the window cannot be read.
 pixel() {
