@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/resources/FileSystem.h"
@@ -20,6 +21,8 @@
 #include "game/gameplay/GameplayServices.h"
 
 namespace {
+
+using fuzz::Check;
 
 const char* const kLevel = "level.xml";
 
@@ -58,10 +61,6 @@ void Prepare() {
     services.bus = &bus;
     services.resources = {{"numbers", "numbers.xml"}, {"ambient", "ambient.xml"}, {"settings", "settings.xml"}};
     services.currentPlayer = [] { return &player; };
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/objects/MessageIds.h"
@@ -24,6 +25,8 @@
 #include "game/gameplay/GameplayServices.h"
 
 namespace {
+
+using fuzz::Check;
 
 const char* const kKeys[] = {"check_mode", "hint_button", "pause_button", "store_button", "reset_selection"};
 const char* const kWorking[] = {
@@ -41,10 +44,6 @@ void Prepare() {
     static KAV::KCMessageBus bus;
     GameplayServices().bus = &bus;
     for (const char* key : kKeys) GameplayServices().resources[key] = std::string(key) + ".xml";
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

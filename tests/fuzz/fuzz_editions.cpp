@@ -7,12 +7,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "TempResources.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/FatalLoadError.h"
 #include "game/app/Config.h"
 
 namespace {
+
+using fuzz::Check;
 
 namespace fs = std::filesystem;
 
@@ -27,10 +30,6 @@ void Prepare() {
     fs::create_directories(gResources + "data/share/main/other");
     std::ofstream(gResources + "data/share/main/other/gameplay.xml") << "<gameplay><param key='a' value='1'/></gameplay>";
     KAV::SetFatalLoadErrorHandler([](const std::string& name) { throw Fatal(name); });
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/resources/Repository.h"
@@ -18,6 +19,8 @@
 #include "game/gameplay/GameplayServices.h"
 
 namespace {
+
+using fuzz::Check;
 
 const char* const kLevel =
     "<level><settings elSize='30 30' grid='3 1' block='0 0' shiftBlock='0 0' position='512 384' bonuses='1'>"
@@ -58,10 +61,6 @@ void Prepare() {
     Write("numbers.xml", kNumbers);
     Write("ambient.xml", kAmbient);
     Write("level.xml", kLevel);
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "TempResources.h"
 #include "engine/objects/MessageBus.h"
 #include "engine/resources/FileSystem.h"
@@ -20,6 +21,8 @@
 #include "game/gameplay/Process.h"
 
 namespace {
+
+using fuzz::Check;
 
 // A resources folder holding the clue panels' document, and the services pointing at it.
 void Prepare() {
@@ -34,10 +37,6 @@ void Prepare() {
     RegisterGameplayPayloads();
     GameplayServices().bus = &bus;
     GameplayServices().resources["numbers"] = "numbers.xml";
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

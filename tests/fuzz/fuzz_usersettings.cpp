@@ -10,9 +10,12 @@
 #include <iterator>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "game/app/Config.h"
 
 namespace {
+
+using fuzz::Check;
 
 namespace fs = std::filesystem;
 
@@ -28,10 +31,6 @@ void Prepare() {
         std::error_code ec;
         fs::remove_all(root, ec);
     });
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 std::string Read(const std::string& path) {
