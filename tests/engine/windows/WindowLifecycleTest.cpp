@@ -232,4 +232,28 @@ TEST_F(WindowTest, UnloadAllReleasesNowOrAtTheEndOfATransition) {
     EXPECT_FALSE(w[2]->loaded);
 }
 
+
+// What the window's event bots (the game's paged grids) hear of a press and a release: the
+// button itself as the data word, as a grid reads it, for both halves and both buttons.
+TEST_F(WindowTest, EventBotsHearTheButtonAsTheDataWord) {
+    struct Listener : KC_BASE {
+        int OnMessage(int msg, float, float, float, void* data) override {
+            if (msg == BM_MOUSE_DOWN || msg == BM_MOUSE_UP) heard.push_back({msg, intptr_t(data)});
+            return 0;
+        }
+        std::vector<std::pair<int, intptr_t>> heard;
+    };
+    ProbeWindow* a = Windows({{"a.xml", "<w _type='PROBE' _name='A' _typeOpen='SH_MOMENTAL'/>"}})[0];
+    manager_->Open("A");
+    Frames(2);
+    auto* listener = new Listener();  // the bot list owns it
+    a->eventBots.Add(listener);
+    for (const int button : {1, 2}) {
+        a->OnMouseDown(button);
+        a->OnMouseUp(button);
+    }
+    EXPECT_EQ(listener->heard, (std::vector<std::pair<int, intptr_t>>{
+                                   {BM_MOUSE_DOWN, 1}, {BM_MOUSE_UP, 1}, {BM_MOUSE_DOWN, 2}, {BM_MOUSE_UP, 2}}));
+}
+
 }  // namespace KAV::test
