@@ -197,6 +197,8 @@ public:
     float hintSpeed = 0.0f;
     GG_EFFECT_BONUS bonusTemplate;
     std::vector<std::unique_ptr<GG_EFFECT_BONUS>> bonusEffects;
+    // Bonus coins the level has and the counter does not show yet (their coins still fly).
+    int32_t coinsInFlight = 0;
     KAV::G_EFFECT_BASE* hintFlight = nullptr;  // one of `effects` while a hint flies
     bool hintSpent = false;  // the flying hint was taken from the count
 

@@ -2,6 +2,7 @@
 // a closed painted cell and opens it; a bonus cell sends its coin to the money counter.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/objects/TweenBezier.h"
@@ -10,6 +11,8 @@
 #include "engine/runtime/TextConvert.h"
 #include "game/app/GamePlayer.h"
 #include "game/gameplay/Gameplay.h"
+
+#include <algorithm>
 #include "game/gameplay/GameplayServices.h"
 
 namespace {
@@ -171,6 +174,7 @@ void gcGameplay::StartBonusEffect(gcElement* cell) {
     // The level has the coins now; the counter shows them when the coin arrives.
     const int32_t coins = runningSettings.sunimeBonus;
     result.money = KAV::AddSaturated(result.money, coins);
+    coinsInFlight = KAV::AddSaturated(coinsInFlight, coins);
     int32_t& kept = paid[cell];
     kept = KAV::AddSaturated(kept, coins);
 }
@@ -186,7 +190,10 @@ void gcGameplay::BonusRemovedOf(void* scene, GG_EFFECT_BONUS* bonus) {
 void gcGameplay::OnBonusFlightArrived(GG_EFFECT_BONUS* bonus) {
     if (bonus == nullptr) return;
     bonus->SetText(runningSettings.sunimeBonus);
-    ambient.money = KAV::AddSaturated(ambient.money, runningSettings.sunimeBonus);
+    // The counter shows what the level has less what still flies: an undo of the cell
+    // during the flight already took its coins from both, so the arrival adds nothing.
+    coinsInFlight = std::max(KAV::SubtractSaturated(coinsInFlight, runningSettings.sunimeBonus), 0);
+    ambient.money = KAV::SubtractSaturated(result.money, coinsInFlight);
 }
 
 void gcGameplay::RemoveBonusEffect(GG_EFFECT_BONUS* bonus) {
@@ -240,6 +247,7 @@ void gcGameplay::ResetLevelEffects() {
     hintFlight = nullptr;
     hintSpent = false;
     bonusEffects.clear();
+    coinsInFlight = 0;
     KAV::G_ANIMATION& hint = GetAnimation("hint");
     hint.SetColor(kTransparentWhite);
     hint.playing = 0;

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const gcLevelResult& result = scene.Result();
     Check(result.errors >= 0 && result.money >= 0 && result.hints >= 0 && result.time >= 0.0f);
-    Check(scene.ambient.money == result.money);
+    // The counter lags by the bonus coins still flying to it.
+    Check(scene.ambient.money == result.money - scene.coinsInFlight);
     if (scene.IsRunning()) {
         Check(scene.process.List(gcProcess::ALL).size() == 15u);
         const float progress = scene.Progress();

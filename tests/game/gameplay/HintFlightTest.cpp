@@ -326,3 +326,19 @@ TEST_F(HintFlight, TwoBonusCellsPayAtOnceCountOnTheLabelAtEachArrivalAndUndoTake
     EXPECT_EQ(scene->Result().money, 0);
     EXPECT_EQ(MoneyShown(), 0);
 }
+
+// An undo while the bonus coins still fly takes them from the level at once; their
+// arrival then adds nothing to the counter, which ends on what the level has.
+TEST_F(HintFlight, BonusCoinsUndoneInFlightLeaveTheCounterOnTheLevelsMoney) {
+    ASSERT_TRUE(Start("pack3.01"));
+    Drag(0, 0, 1, 0, SDL_BUTTON_LEFT);
+    ASSERT_EQ(scene->bonusEffects.size(), 2u);
+    EXPECT_EQ(scene->ambient.money, scene->Result().money - scene->coinsInFlight);
+    scene->ExecuteCommandString("process::undo");
+    Frames(2);
+    EXPECT_EQ(scene->Result().money, 0);
+    for (int i = 0; i < 120 && !scene->bonusEffects.empty(); ++i) Frames(1);
+    EXPECT_EQ(scene->coinsInFlight, 0);
+    EXPECT_EQ(scene->ambient.money, 0);
+    EXPECT_EQ(MoneyShown(), 0);
+}
