@@ -3,7 +3,8 @@
 # again and again as xdotool moves the focus between it and a second window, and is killed
 # (SIGKILL) after a random delay. After every round the next start reads the file whole
 # (nothing kept aside as damaged), it holds every profile, and at most one ".tmp" is left.
-# At least one kill must land inside a save (a ".tmp" left), or the test did not reach one.
+# At least one kill must land inside a save (a ".tmp" left), or the test did not reach one:
+# the delays count from the round's first save, and every other round waits for a save.
 # KAVRO_CRASH_ROUNDS (default 8) and KAVRO_CRASH_SEED (default: the time) set the run.
 # Usage: e2e_crash_saves.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -57,11 +58,31 @@ for round in $(seq 1 "$rounds"); do
   pid=$!
   wait_for_window Nonogram
   # Every focus change saves: lost, gained, lost...
+  before="$(stat -c "%i %y" "$saves/players.xml" 2>/dev/null || true)"
   ( while true; do xdotool windowfocus "$other_id" 2>/dev/null; xdotool windowfocus "$id" 2>/dev/null; done ) &
   toggler=$!
-  delay="$((RANDOM % 1500 + 300))"
+  # The window shows while the game still loads, and it saves only once loaded: the
+  # kill's delay counts from the first save of the round, so it can land inside one.
+  until_time="$(deadline 30)"
+  while [ "$(stat -c "%i %y" "$saves/players.xml" 2>/dev/null || true)" = "$before" ] && [ "$SECONDS" -lt "$until_time" ]; do
+    sleep 0.02
+  done
+  delay="$((RANDOM % 700 + 20))"
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-  kill -KILL "$pid"
+  if [ $((round % 2)) -eq 0 ]; then
+    # Every other round the kill waits, a bounded time, for a save in progress (its
+    # temporary file there), so the rounds surely reach the middle of a save.
+    python3 - "$saves" "$pid" <<'PY'
+import os, signal, sys, time
+folder, pid = sys.argv[1], int(sys.argv[2])
+end = time.monotonic() + 5.0
+while time.monotonic() < end:
+    if any(name.endswith(".tmp") for name in os.listdir(folder)):
+        break
+os.kill(pid, signal.SIGKILL)
+PY
+  fi
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
   kill "$toggler" 2>/dev/null || true
@@ -73,7 +94,7 @@ for round in $(seq 1 "$rounds"); do
   if ls "$saves" | grep -q '\.broken-'; then echo "round $round: a file was found damaged"; ls -la "$saves"; cat "$work/out.txt"; exit 1; fi
   held="$(count_profiles "$saves/players.xml")" || { echo "round $round: players.xml does not parse"; exit 1; }
   [ "$held" -eq "$profiles" ] || { echo "round $round: $held profiles, not $profiles"; exit 1; }
-  echo "round $round: killed after ${delay} ms, $temporaries temporary file(s), $held profiles"
+  echo "round $round: killed ${delay} ms after the first save, $temporaries temporary file(s), $held profiles"
   # Each round counts only what its own kill left.
   rm -f "$saves"/*.tmp
 done
