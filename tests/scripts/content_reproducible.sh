@@ -11,24 +11,23 @@ if [ ! -d "$build/Resources" ]; then
   exit 1
 fi
 
-# A file or folder whose source is gone does not stay in Resources: the content target
-# removes what it no longer makes.
-stale="$build/Resources/data/share/zz_stale_$$"
-mkdir -p "$stale/empty"
-touch "$stale/old.png"
-cmake --build "$build" --target content >/dev/null
-if [ -e "$stale" ]; then
-  echo "the content build left a file it does not make: $stale" >&2
-  rm -rf "$stale"
-  exit 1
-fi
-
 repro="$build/content_repro"
 rm -rf "$repro"
 # Another umask and time zone than the first build: neither may show in the bytes.
 (umask 077 && TZ=Pacific/Kiritimati cmake --build "$build" --target content_repro >/dev/null)
 if ! diff -r "$build/Resources" "$repro/Resources"; then
   echo "content differs between two builds" >&2
+  exit 1
+fi
+
+# A file or folder whose source is gone does not stay: the content build removes what it no
+# longer makes. Tried on the second tree, since other tests read Resources meanwhile.
+stale="$repro/Resources/data/share/zz_stale"
+mkdir -p "$stale/empty"
+touch "$stale/old.png"
+cmake --build "$build" --target content_repro >/dev/null
+if [ -e "$stale" ]; then
+  echo "the content build left a file it does not make: $stale" >&2
   exit 1
 fi
 count=$(find "$repro/Resources" -type f | wc -l)
