@@ -25,6 +25,7 @@
 #include "game/app/TutorialManager.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/screens/GameWindowFactory.h"
+#include "game/screens/WindowGameFinish.h"
 
 using namespace KAV;
 
@@ -127,6 +128,10 @@ void gcGame::FillGameplayServices() {
     };
     services.evaluateTrophies = [this]() { EvaluateLevelTrophies(); };
     services.showLevels = [this](bool instant) { ShowLevels(instant); };
+    services.handResult = [this](const std::string& window, const gcLevelResult& result) {
+        if (auto* finish = dynamic_cast<gcWindow_GameFinish*>(this->context.windows.FindWindow(window)))
+            finish->SetResult(&result);
+    };
 }
 
 bool gcGame::StartCommandLineLevel() {

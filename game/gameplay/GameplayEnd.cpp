@@ -103,7 +103,8 @@ void gcGameplay::LevelWon() {
     }
     if (pack != nullptr && level != nullptr) OpenWhatTheWinEarned(*pack, *level);
 
-    // The finish window gets the result here, once it exists.
+    // The finish window shows this play's numbers from the moment it opens.
+    if (const auto& hand = GameplayServices().handResult) hand(tutorial ? "Tutorial_Finish" : "GP_Finish", result);
     if (const auto& save = GameplayServices().saveAll) save();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 class gcPlayer;
+struct gcLevelResult;
 
 namespace KAV {
 class KCFontList;
@@ -55,6 +56,8 @@ struct gcGameplayServices {
     // fade (which also closes the level).
     std::function<void()> evaluateTrophies{};
     std::function<void(bool instant)> showLevels{};
+    // A won level's result handed to the finish window of that name before it opens.
+    std::function<void(const std::string& window, const gcLevelResult& result)> handResult{};
 };
 
 // The one record.

@@ -39,6 +39,18 @@ void gcWindow_GameFinish::FillMoney() const {
     if (const gcPlayer* player = Player()) SetLabel(10, std::to_wstring(player->statistic.Get("money").GetInt()));
 }
 
+void gcWindow_GameFinish::SetStarHalf(KC_GUI_OBJECT* star, bool earned) {
+    if (star->kind != GK_IMAGE) return;
+    G_ANIMATION* picture = static_cast<KC_GUI_IMAGE*>(star)->animation;
+    if (picture == nullptr) return;
+    // The star picture holds the not-earned star on its left half, the earned one on its right.
+    if (earned) {
+        picture->SetQuadUV(0.5f, 0.0f, 1.0f, 1.0f);
+    } else {
+        picture->SetQuadUV(0.0f, 0.0f, 0.5f, 1.0f);
+    }
+}
+
 int gcWindow_GameFinish::Stars() const {
     const int errors = result != nullptr ? result->errors : 0;
     return errors == 0 ? 3 : errors == 1 ? 2 : 1;
@@ -59,7 +71,11 @@ void gcWindow_GameFinish::SetResult(const gcLevelResult* levelResult) {
         number->text = text;
     }
     FillMoney();
-    for (KC_GUI_OBJECT* star : stars) star->SetVisible(false);
+    // Hidden and back on the not-earned half until the animation earns them.
+    for (KC_GUI_OBJECT* star : stars) {
+        star->SetVisible(false);
+        SetStarHalf(star, false);
+    }
     const int shown = Stars() - 1;
     for (int i = 0; i < 3; ++i) {
         if (!settings.Has(kRatingKeys[i]) || gui == nullptr || gui->root == nullptr) continue;
@@ -82,9 +98,7 @@ void gcWindow_GameFinish::OnShown() {
     const int earned = Stars();
     for (int i = 0; i < earned && i < int(stars.size()); ++i) {
         KC_GUI_OBJECT* star = stars[i];
-        if (star->kind == GK_IMAGE) {
-            if (G_ANIMATION* picture = static_cast<KC_GUI_IMAGE*>(star)->animation) picture->SetQuadUV(0.5f, 0.0f, 1.0f, 1.0f);
-        }
+        SetStarHalf(star, true);
         windowBots.Add(new KCBot_Blob(step, settings.Get("star_amplitude").GetFloat(), star->transform,
                                       settings.Get("star_frequency").GetFloat(), settings.Get("star_decay").GetFloat(),
                                       1.0f, 1.0f, delay));

@@ -36,6 +36,8 @@ public:
 private:
     void SetLabel(int id, const std::wstring& text) const;
     void FillMoney() const;
+    // The star picture's earned (right) or not-earned (left) half.
+    static void SetStarHalf(KAV::KC_GUI_OBJECT* star, bool earned);
 };
 
 KAV::KCWindow* CreateWindow_GameFinish();

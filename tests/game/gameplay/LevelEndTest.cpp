@@ -167,6 +167,37 @@ TEST_F(LevelEndTest, TheFinishWindowQueuesBehindOthersAtTheSweepTimePlusThreeSec
     EXPECT_EQ(OpenWindows(), std::vector<std::string>{"Tutorial_Finish"});
 }
 
+TEST_F(LevelEndTest, AWinHandsItsResultToItsFinishWindowBeforeSavingAndBeforeTheWindowOpens) {
+    std::vector<std::string> steps;
+    const gcLevelResult* handed = nullptr;
+    record.handResult = [&](const std::string& window, const gcLevelResult& result) {
+        handed = &result;
+        steps.push_back(window + (windows->FindOpenWindow(window) != nullptr ? " (open)" : "") + " errors " +
+                        std::to_string(result.errors));
+    };
+    record.saveAll = [&] { steps.push_back("save"); };
+    ApplyServices();
+    struct Case {
+        const char* level;
+        const char* window;
+    };
+    for (const Case& c : {Case{"pack1.01", "GP_Finish"}, Case{"tutorial1.01", "Tutorial_Finish"}}) {
+        SCOPED_TRACE(c.level);
+        steps.clear();
+        ASSERT_TRUE(Start(c.level));
+        scene->result.errors = 1;
+        Drag(0, 0, 2, 0, kFill);
+        ASSERT_TRUE(scene->IsEnded());
+        // The scene's own record, not a copy: the window reads it while it shows.
+        EXPECT_EQ(handed, &scene->Result());
+        EXPECT_EQ(steps, (std::vector<std::string>{std::string(c.window) + " errors 1", "save"}));
+        Frames(int(3.0f / kFrameDelta) + 40);
+        EXPECT_NE(windows->FindOpenWindow(c.window), nullptr);
+        EXPECT_EQ(steps.size(), 2u) << "handed again when the window opened";
+        windows->FindWindow(c.window)->Hide(true);
+    }
+}
+
 TEST_F(LevelEndTest, EndingTwiceRunsTheFirstEndOnly) {
     ASSERT_TRUE(Start("pack1.01"));
     EXPECT_EQ(scene->EndLevel(false), 1);
