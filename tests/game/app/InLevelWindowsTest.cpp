@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "GameSceneFlowFixture.h"
 #include "engine/gui/Button5.h"
@@ -20,26 +21,28 @@ namespace scene_flow_test {
 namespace {
 
 const char* const kQuestions[] = {"Confirm_Restart_Level", "Confirm_Restart_Level_Tutor", "Confirm_Close_Lvl",
-                                  "Confirm_Close_Lvl_Tutor"};
+                                  "Confirm_Close_Lvl_Tutor", "Confirm_Restart_In_Finish"};
 
 class InLevel : public GameFlow {
 protected:
     void SetUp() override {
         GameFlow::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* name : {"Fade_Transition", "Level_Title", "Levels", "Options", "Shop", "Pack_Title", "Packs"})
+        for (const char* name : {"Fade_Transition", "Level_Title", "Levels", "Options", "Shop", "Pack_Title", "Packs", "Tutorial"})
             WriteWindow(name);
         std::string labels;
         for (int id = 4; id <= 10; ++id)
             labels += "<WLABEL ID='" + std::to_string(id) + "' FONT='font.xml' FONT_TEXTURE='font.png' TEXT='" +
                       (id == 9 ? "Level %d" : "-") + "'/>";
-        WriteWindow("GP_Finish", "TWindow_GameFinish",
+        const std::string finishInside =
                     labels + "<IMAGE ID='21'/><IMAGE ID='22'/><IMAGE ID='23'/><IMAGE ID='31'/><IMAGE ID='32'/><IMAGE ID='33'/>"
                     "</GUI><settings><param key='star_one' value='21'/><param key='star_two' value='22'/>"
                     "<param key='star_three' value='23'/><param key='star_image_1' value='31'/>"
                     "<param key='star_image_2' value='32'/><param key='star_image_3' value='33'/>"
                     "<param key='star_time' value='0.5'/><param key='star_amplitude' value='0.3'/>"
-                    "<param key='star_frequency' value='2'/><param key='star_decay' value='1'/></settings><GUI>");
+                    "<param key='star_frequency' value='2'/><param key='star_decay' value='1'/></settings><GUI>";
+        WriteWindow("GP_Finish", "TWindow_GameFinish", finishInside);
+        WriteWindow("Tutorial_Finish", "TWindow_GameFinish", finishInside);
         for (const char* name : kQuestions)
             WriteWindow(name, "G_WINDOW_CONFIRM", "<BUTTON5 ID='3' TEXTURE='button.png'/><BUTTON5 ID='4' TEXTURE='button.png'/>");
         WriteWindow("GP_Menu", "TWindow_GameMenu",
@@ -64,6 +67,9 @@ protected:
         finish = dynamic_cast<gcWindow_GameFinish*>(context->windows.FindWindow("GP_Finish"));
         ASSERT_NE(finish, nullptr);
         finish->game = game.get();
+        tutorialFinish = dynamic_cast<gcWindow_GameFinish*>(context->windows.FindWindow("Tutorial_Finish"));
+        ASSERT_NE(tutorialFinish, nullptr);
+        tutorialFinish->game = game.get();
         ASSERT_TRUE(game->StartLevel("pack1.02"));
         Frames(20);
         // The level waits under its start card until it is played.
@@ -88,6 +94,7 @@ protected:
     gcWindow_GameMenu* menu = nullptr;
     gcWindow_GameStart* start = nullptr;
     gcWindow_GameFinish* finish = nullptr;
+    gcWindow_GameFinish* tutorialFinish = nullptr;
 };
 
 TEST_F(InLevel, MenuPausesOnShowAndResumeLetsTheLevelRunAgain) {
@@ -255,6 +262,138 @@ TEST_F(InLevel, FinishNextStartsTheNextLevelOrFadesToThePacksAfterTheLast) {
     EXPECT_FALSE(IsOpen("GP_Finish"));
     EXPECT_TRUE(IsOpen("Packs"));
     EXPECT_FALSE(game->gameplay->IsRunning());
+}
+
+TEST_F(InLevel, FinishNextGoesOnByWhereTheLevelStandsInItsPack) {
+    struct Case {
+        const char* level;
+        const char* window;
+        const char* page;  // the list faded to after the pack's last level; null: the next level starts
+        const char* next;
+    };
+    for (const Case& c : {Case{"pack1.01", "GP_Finish", nullptr, "pack1.02"}, Case{"pack1.02", "GP_Finish", "Packs", nullptr},
+                          Case{"tutorial1.01", "Tutorial_Finish", "Tutorial", nullptr}}) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(game->StartLevel(c.level));
+        Frames(20);
+        start->OnClick(1);
+        Frames(20);
+        auto* window = dynamic_cast<gcWindow_GameFinish*>(context->windows.FindWindow(c.window));
+        gcLevelResult result;
+        window->SetResult(&result);
+        context->windows.Open(c.window);
+        Frames(20);
+        TakeEvents();
+        window->OnClick(1);
+        Frames(40);
+        EXPECT_FALSE(IsOpen(c.window));
+        const std::vector<std::string> events = TakeEvents();
+        const auto opened = [&](const std::string& name) {
+            return std::find(events.begin(), events.end(), "open." + name) != events.end();
+        };
+        if (c.page != nullptr) {
+            EXPECT_TRUE(IsOpen(c.page));
+            EXPECT_TRUE(opened("Fade_Transition")) << "not under the cover";
+            EXPECT_FALSE(IsOpen("Fade_Transition"));
+            EXPECT_FALSE(game->gameplay->IsRunning());
+        } else {
+            EXPECT_EQ(context->packs.currentPack->currentLevel->GetProperty("name").GetString(), c.next);
+            EXPECT_TRUE(opened("GP_Start")) << "the next level did not start";
+            EXPECT_TRUE(game->gameplay->IsRunning());
+            for (const char* page : {"Packs", "Tutorial", "Levels"}) EXPECT_FALSE(IsOpen(page)) << page;
+        }
+        window->result = nullptr;
+    }
+}
+
+TEST_F(InLevel, TheLevelEndHandsItsResultToTheFinishWindowOfThatName) {
+    const auto& hand = GameplayServices().handResult;
+    ASSERT_TRUE(hand);
+    gcLevelResult won, learned;
+    won.errors = 4;
+    learned.hintsUsed = 6;
+    hand("GP_Finish", won);
+    hand("Tutorial_Finish", learned);
+    hand("GP_Menu", won);  // not a finish window: nothing happens
+    EXPECT_EQ(finish->result, &won);
+    EXPECT_EQ(tutorialFinish->result, &learned);
+    const auto text = [](gcWindow_GameFinish* window, int id) {
+        return static_cast<KAV::KC_GUI_WLABEL*>(window->gui->root->FindChildById(id))->text;
+    };
+    EXPECT_EQ(text(finish, 6), L"4");
+    EXPECT_EQ(text(tutorialFinish, 5), L"6");
+    finish->result = nullptr;
+    tutorialFinish->result = nullptr;
+}
+
+TEST_F(InLevel, NumberTemplatesAreFilledThroughTheFormatterAndAWrongConversionPrintsItsOwnText) {
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* shown;  // level 2
+    };
+    for (const Case& c : {Case{L"Level %d", L"Level 2"}, Case{L"Level %03d", L"Level 002"}, Case{L"Level %s", L"Level %s"},
+                          Case{L"%d of %d", L"2 of "}, Case{L"No number", L"No number"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)));
+        start->labelTemplate = c.format;
+        ASSERT_TRUE(game->StartLevel("pack1.02"));
+        Frames(20);
+        ASSERT_TRUE(IsOpen("GP_Start"));
+        EXPECT_EQ(static_cast<KAV::KC_GUI_WLABEL*>(start->gui->root->FindChildById(2))->text, c.shown);
+        start->OnClick(1);
+        Frames(20);
+        finish->labelTemplate = c.format;
+        gcLevelResult result;
+        finish->SetResult(&result);
+        EXPECT_EQ(static_cast<KAV::KC_GUI_WLABEL*>(finish->gui->root->FindChildById(9))->text, c.shown);
+        finish->result = nullptr;
+    }
+}
+
+TEST_F(InLevel, FinishRestartAsksFirstAndChargesNoLife) {
+    gcLevelResult result;
+    finish->SetResult(&result);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        context->windows.Open("GP_Finish");
+        Frames(20);
+        finish->OnClick(2);
+        Frames(20);
+        Answer("Confirm_Restart_In_Finish", yes);
+        EXPECT_EQ(player->health.count, 3);
+        EXPECT_EQ(IsOpen("GP_Finish"), !yes);
+    }
+    // The level runs afresh: under its start card again.
+    EXPECT_TRUE(game->gameplay->IsRunning());
+    finish->result = nullptr;
+}
+
+TEST_F(InLevel, StartCardTipsComeFromAllButTheLastEntryAndNoneLeavesTheTipEmpty) {
+    KAV::KCFrameTimer timer;
+    KAV::KCFrameTimer* saved = KAV::gFrameTimer;
+    KAV::gFrameTimer = &timer;
+    struct Case {
+        std::size_t entries;
+        std::set<std::wstring> shown;
+    };
+    // Each entry names a string key the test table lacks, so the label shows the key.
+    for (const Case& c : {Case{0, {L""}}, Case{1, {L"tip 0"}}, Case{2, {L"tip 0"}}, Case{4, {L"tip 0", L"tip 1", L"tip 2"}},
+                          Case{5, {L"tip 0", L"tip 1", L"tip 2", L"tip 3"}}}) {
+        SCOPED_TRACE(c.entries);
+        start->settings = KAV::KCPropertyMap();
+        for (std::size_t i = 0; i < c.entries; ++i) start->settings.Set(std::to_string(i), "tip " + std::to_string(i));
+        std::set<std::wstring> shown;
+        auto* tip = static_cast<KAV::KC_GUI_WLABEL*>(start->gui->root->FindChildById(3));
+        for (uint32_t seed = 0; seed < 200; ++seed) {
+            timer.now = seed * 7919u;
+            tip->text = L"stale";
+            start->OnShowBegin();
+            shown.insert(tip->text);
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    KAV::gFrameTimer = saved;
+    start->OnClick(1);
+    Frames(20);
 }
 
 }  // namespace
