@@ -10,28 +10,9 @@ export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
 level="$build/Resources/pack01/02.xml"
 [ -f "$level" ] || { echo "no level at $level"; exit 1; }
 
-# Board geometry as the board layout derives it: the centres of the first painted and the
-# first empty cell of the level's top row, in window pixels.
-read -r painted_x painted_y empty_x empty_y < <(python3 - "$level" <<'PY'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-s = root.find("settings")
-pair = lambda key, cast=int: [cast(v) for v in s.get(key).split()]
-cw, ch = pair("elSize"); c, r = pair("grid"); bw, bh = pair("block"); sx, sy = pair("shiftBlock")
-px, py = pair("position", float)
-bw, bh = bw or c, bh or r
-across, down = -(-c // bw), -(-r // bh)
-width, height = bw * cw * across - (across + 1) * sx, bh * ch * down - (down + 1) * sy
-ox, oy = px - width / 2 - sx, py - height / 2 - sy
-types = [int(e.get("type")) for e in root.find("gElements")]
-def centre(column):
-    x = int(cw / 2 + ox) + column * cw - (column // bw) * sx
-    return x, int(ch / 2 + oy)
-row = types[:c]
-p = centre(row.index(100)); e = centre(row.index(101))
-print(p[0], p[1], e[0], e[1])
-PY
-)
+# The centres of the first painted and the first empty cell, in window pixels.
+read -r painted_x painted_y < <(board_cells pack01/02.xml 100 | head -1)
+read -r empty_x empty_y < <(board_cells pack01/02.xml 101 | head -1)
 
 start_game -level pack01.02
 wait_for_window Nonogram

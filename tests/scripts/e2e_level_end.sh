@@ -11,27 +11,6 @@ source "$(dirname "$0")/../support/game_e2e.sh"
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
 
-# cells LEVEL KIND: the window-pixel centres "x y" of the level's cells of that type (100
-# painted, 101 empty), one a line, as the board layout places them.
-cells() {
-  python3 - "$build/Resources/$1" "$2" <<'PY'
-import sys, xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-s = root.find("settings")
-pair = lambda key, cast=int: [cast(v) for v in s.get(key).split()]
-cw, ch = pair("elSize"); c, r = pair("grid"); bw, bh = pair("block"); sx, sy = pair("shiftBlock")
-px, py = pair("position", float)
-bw, bh = bw or c, bh or r
-across, down = -(-c // bw), -(-r // bh)
-width, height = bw * cw * across - (across + 1) * sx, bh * ch * down - (down + 1) * sy
-ox, oy = px - width / 2 - sx, py - height / 2 - sy
-types = [int(e.get("type")) for e in root.find("gElements")]
-for i, t in enumerate(types):
-    if t != int(sys.argv[2]): continue
-    column, row = i % c, i // c
-    print(int(cw / 2 + ox) + column * cw - (column // bw) * sx, int(ch / 2 + oy) + row * ch - (row // bh) * sy)
-PY
-}
 
 click() {
   xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
@@ -46,7 +25,7 @@ play() {
   wait_for_window Nonogram
   origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
   origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
-  read -r first_x first_y < <(cells "$2" 100 | head -1)
+  read -r first_x first_y < <(board_cells "$2" 100 | head -1)
   closed=""
   local until_time
   until_time="$(deadline 60)"
@@ -63,7 +42,7 @@ play() {
 
 # --- A won level is saved with its stars and opens the next one.
 play pack01.02 pack01/02.xml
-while read -r x y; do click "$x" "$y"; done < <(cells pack01/02.xml 100)
+while read -r x y; do click "$x" "$y"; done < <(board_cells pack01/02.xml 100)
 saved=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do
@@ -85,7 +64,7 @@ close_game "after a won level"
 
 # --- A lost level asks after 2 s; restart closes every cell again.
 play pack01.03 pack01/03.xml
-while read -r x y; do click "$x" "$y"; done < <(cells pack01/03.xml 101 | head -3)
+while read -r x y; do click "$x" "$y"; done < <(board_cells pack01/03.xml 101 | head -3)
 sleep 0.5
 panel_before="$(pixel 512 300)"
 panel=""

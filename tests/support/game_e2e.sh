@@ -109,3 +109,10 @@ def channel(mask):
 print("%02x%02x%02x" % tuple(channel(m) for m in h[14:17]))
 PY
 }
+
+# board_cells LEVEL KIND: the window-pixel centres "x y" of the level's cells of that type
+# (100 painted, 101 empty), one a line, as the board layout places them; LEVEL is a level
+# file of the built Resources, e.g. pack01/02.xml.
+board_cells() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" "$build/Resources" cells "$1" "$2"
+}
