@@ -355,6 +355,7 @@ int gcGame::OnMouseMove() {
 
 int gcGame::RouteEvent(const std::string& command) {
     if (command.empty()) return 0;
+    if (commandObserver) commandObserver(command);
     std::vector<std::string> words = SplitStringBy(command, "::");
     if (words.empty()) return 0;
     const std::string first = std::move(words.front());

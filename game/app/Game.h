@@ -66,6 +66,8 @@ public:
     // Words separated by "::"; "gameplay" and "windows" lead somewhere, the rest is
     // ignored. 0 for an empty command.
     int RouteEvent(const std::string& command);
+    // Hears every non-empty command RouteEvent receives, before it is routed.
+    std::function<void(const std::string& command)> commandObserver;
     // The words after "windows": "open" or "close" and a window name.
     void RouteWindowCommand(const std::vector<std::string>& words);
 
