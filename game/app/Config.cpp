@@ -346,17 +346,22 @@ std::string gcConfig::SaveGameXml() {
 // Audio
 
 void gcConfig::MuteAudio() {
+    if (context_ == nullptr) return;
     for (const char* name : {"music", "sounds"}) {
         if (KCSoundGroup* group = context_->sounds.FindGroup(name)) group->SetVolume(0.0f);
     }
 }
 
 void gcConfig::RestoreAudioVolumes() {
-    const KCPlayer* player = context_->players.currentPlayer;
-    if (KCSoundGroup* music = context_->sounds.FindGroup("music")) {
+    if (context_ != nullptr) RestoreAudioVolumes(*context_);
+}
+
+void gcConfig::RestoreAudioVolumes(gcContext& context) {
+    const KCPlayer* player = context.players.currentPlayer;
+    if (KCSoundGroup* music = context.sounds.FindGroup("music")) {
         music->SetVolume(player ? player->musicVolume : kDefaultVolume);
     }
-    if (KCSoundGroup* sounds = context_->sounds.FindGroup("sounds")) {
+    if (KCSoundGroup* sounds = context.sounds.FindGroup("sounds")) {
         sounds->SetVolume(player ? player->soundVolume : kDefaultVolume);
     }
 }

@@ -84,8 +84,11 @@ public:
     void SetFullscreen(bool on);
     // The side bars, last thing in a frame.
     void UpdateDisplayMode();
+    // Both do nothing once Shutdown has released the context.
     void MuteAudio();
     void RestoreAudioVolumes();
+    // The restore on that context's sound groups and current player (the game's own).
+    static void RestoreAudioVolumes(gcContext& context);
     bool IsTouchPlatform() const;
     // The edition's platform code: 0 PC, 1 "O", 2 "I", 3 "A".
     int PlatformCode() const;

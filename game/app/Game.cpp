@@ -88,7 +88,7 @@ gcGame::gcGame(gcContext& context)
 gcGame::~gcGame() {
     if (context.players.listener == this) context.players.listener = nullptr;
     if (GetInAppManager().delegate == this) GetInAppManager().delegate = nullptr;
-    if (GetAdManager().delegate == this) GetAdManager().delegate = nullptr;
+    if (ads->delegate == this) ads->delegate = nullptr;
     // A current player's statistics must not call back into a game that is gone.
     for (KCPlayer* player : context.players.Players())
         if (auto* game = dynamic_cast<gcPlayer*>(player)) game->statistic.SetChangeCallback(nullptr, nullptr);
@@ -192,9 +192,8 @@ bool gcGame::Init() {
 
     if (const std::string ad = edition.GetString("ad"); !ad.empty()) {
         document = RequiredXml(ad);
-        KCAdManager& ads = GetAdManager();
-        ads.delegate = this;
-        ads.LoadXml(document->child("ad"));
+        ads->delegate = this;
+        ads->LoadXml(document->child("ad"));
         ReleaseXml(document);
     }
 
@@ -437,6 +436,8 @@ void gcGame::OnProductsReady() {
 
 void gcGame::OnPurchaseStarted() {
     busy = true;
+    // The last purchase's success must not hide this one's failure.
+    purchaseSucceeded = false;
     if (purchaseAnimation != nullptr) purchaseAnimation->ShowFrame(0);
 }
 

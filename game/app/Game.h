@@ -206,6 +206,8 @@ public:
     // Purchase overlay.
     KAV::G_ANIMATION* purchaseAnimation = nullptr;
     KAV::G_SPRITE* purchaseBackground = nullptr;
+    // The ad networks the requests go to: the program's one manager.
+    KAV::KCAdManager* ads = &KAV::GetAdManager();
     // Ad network numbers of the ad requests.
     std::list<int> adNetworks;
     std::list<int> bannerNetworks;

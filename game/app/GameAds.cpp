@@ -18,8 +18,6 @@ namespace {
 constexpr int kBanner = 0;
 constexpr int kFullScreen = 2;
 
-KIAdWrapper* Network(int number) { return GetAdManager().GetWrapper(number); }
-
 void Shuffle(std::list<int>& numbers, std::mt19937& random) {
     std::vector<int> order(numbers.begin(), numbers.end());
     std::shuffle(order.begin(), order.end(), random);
@@ -28,9 +26,9 @@ void Shuffle(std::list<int>& numbers, std::mt19937& random) {
 
 // The last number whose network exists loads the ad; numbers without one are dropped,
 // and so is the one used. Never a removal from an empty list.
-void LoadFromList(std::list<int>& numbers, int kind, const std::string& placement) {
+void LoadFromList(const KCAdManager& ads, std::list<int>& numbers, int kind, const std::string& placement) {
     while (!numbers.empty()) {
-        KIAdWrapper* wrapper = Network(numbers.back());
+        KIAdWrapper* wrapper = ads.GetWrapper(numbers.back());
         numbers.pop_back();
         if (wrapper != nullptr) {
             wrapper->Load(kind, placement);
@@ -47,18 +45,18 @@ int gcGame::RequestAd(const std::string& trigger) {
         return 0;
     }
     if (trigger == "start_game") {
-        if (Network(3) != nullptr) adNetworks.push_back(3);
+        if (ads->GetWrapper(3) != nullptr) adNetworks.push_back(3);
     } else {
         const auto* player = dynamic_cast<const gcPlayer*>(context.players.currentPlayer);
         if (!gcConfig::Instance().editionSettings.GetBool("free") || player == nullptr || player->inAppBought) return 0;
         if (adNetworks.empty()) {
-            if (Network(2) != nullptr) adNetworks.push_back(2);
-            if (Network(1) != nullptr) adNetworks.push_back(1);
+            if (ads->GetWrapper(2) != nullptr) adNetworks.push_back(2);
+            if (ads->GetWrapper(1) != nullptr) adNetworks.push_back(1);
         }
     }
     if (adNetworks.empty()) return 0;
     Shuffle(adNetworks, adRandom);
-    LoadFromList(adNetworks, kFullScreen, trigger);
+    LoadFromList(*ads, adNetworks, kFullScreen, trigger);
     return 1;
 }
 
@@ -67,20 +65,20 @@ void gcGame::ShowInterstitial() {
     if (player == nullptr || player->inAppBought) return;
     HideBanners();
     if (bannerNetworks.empty()) {
-        if (Network(2) != nullptr) bannerNetworks.push_back(2);
+        if (ads->GetWrapper(2) != nullptr) bannerNetworks.push_back(2);
         Shuffle(bannerNetworks, adRandom);
         if (gcConfig::Instance().PlatformCode() == 2) bannerNetworks.push_back(0);
     }
-    LoadFromList(bannerNetworks, kBanner, std::string());
+    LoadFromList(*ads, bannerNetworks, kBanner, std::string());
 }
 
 void gcGame::HideBanners() {
     for (int number : {2, 0})
-        if (KIAdWrapper* wrapper = Network(number)) wrapper->Hide(kBanner, std::string());
+        if (KIAdWrapper* wrapper = ads->GetWrapper(number)) wrapper->Hide(kBanner, std::string());
 }
 
 void gcGame::PrepareAds() {
-    if (KIAdWrapper* wrapper = Network(5)) wrapper->Prepare(std::string());
+    if (KIAdWrapper* wrapper = ads->GetWrapper(5)) wrapper->Prepare(std::string());
 }
 
 void gcGame::OnAdReward(int amount) {
@@ -100,15 +98,17 @@ void gcGame::OnAdHide() { HideBanners(); }
 
 void gcGame::OnAdFinished(int network) {
     gameplay->Resume();
-    if (KIAdWrapper* wrapper = Network(network)) wrapper->Resume();
+    if (KIAdWrapper* wrapper = ads->GetWrapper(network)) wrapper->Resume();
     ShowInterstitial();
     PrepareAds();
-    gcConfig::Instance().RestoreAudioVolumes();
+    // The game's own groups and player: the configuration's context may be another one,
+    // or gone.
+    gcConfig::RestoreAudioVolumes(context);
 }
 
 void gcGame::OnAdAvailable(int network, int kind) {
     const auto* player = dynamic_cast<const gcPlayer*>(context.players.currentPlayer);
-    KIAdWrapper* wrapper = Network(network);
+    KIAdWrapper* wrapper = ads->GetWrapper(network);
     if (player == nullptr || wrapper == nullptr) return;
     const bool running = gameplay->IsRunning();
     if (kind == kBanner) {

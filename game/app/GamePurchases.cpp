@@ -55,10 +55,12 @@ bool gcGame::LoadPurchaseAnimation() {
 }
 
 void gcGame::OnPurchaseSucceeded(KSInAppProduct* product) {
+    // Nothing was sold: the finish that follows tells the player it failed.
+    if (product == nullptr) return;
     succeededProduct = product;
     purchaseSucceeded = true;
-    // Kept at once: the game may close before the player answers the window. The save
-    // below also keeps what a trophy of the item paid.
+    // Kept at once and saved before the window tells of it: the game may close while
+    // the window is up. The save also keeps what a trophy of the item paid.
     const bool outer = !inTrophyPass;
     inTrophyPass = true;
     ApplyStoreItem(0);
@@ -66,13 +68,13 @@ void gcGame::OnPurchaseSucceeded(KSInAppProduct* product) {
         inTrophyPass = false;
         trophyAwarded = false;
     }
-    context.windows.Open("purchase_success");
     for (KCWindow* window : context.windows.windows) window->Refresh();
     if (auto* player = dynamic_cast<gcPlayer*>(context.players.currentPlayer); player != nullptr && !player->inAppBought) {
         player->inAppBought = true;
         HideBanners();
     }
     SaveAll();
+    context.windows.Open("purchase_success");
 }
 
 void gcGame::OnPurchaseFinished(KSInAppProduct* product, bool success) {

@@ -1,5 +1,12 @@
 #include "GameSceneFlowFixture.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
 #include "engine/runtime/FrameTimer.h"
 #include "game/app/TutorialManager.h"
 #include "game/screens/GameWindowFactory.h"
@@ -32,6 +39,43 @@ void GameFlow::WriteStep(const std::string& file, const std::string& name, bool 
                        std::string(inStack ? "1" : "0") + "'/></settings></window>");
 }
 
+void GameFlow::SaveToFolder() {
+    saves_ = std::make_unique<KAV::test::TempFolder>();
+    gcConfig& config = gcConfig::Instance();
+    savedGame_ = config.gameSettings;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) savedXdg_ = xdg;
+    setenv("XDG_DATA_HOME", saves_->Path().c_str(), 1);
+    config.gameSettings.Set("company", std::string("Tests"));
+    config.gameSettings.Set("product", std::string("Flow"));
+    saveFolder_ = config.GetSaveFolder();
+    ASSERT_EQ(saveFolder_, saves_->Path() + "Tests/Flow/");
+    std::filesystem::create_directories(saveFolder_);
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch_, 0);
+    ASSERT_GE(inotify_add_watch(watch_, saveFolder_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+}
+
+int GameFlow::TakePlayerSaves() {
+    int saves = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(watch_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            // The atomic save renames its temporary file over the old one.
+            if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && std::strcmp(event->name, "players.xml") == 0)
+                ++saves;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return saves;
+}
+
+std::string GameFlow::SavedPlayers() const {
+    return saves_ ? saves_->Read("Tests/Flow/players.xml") : std::string();
+}
+
 void GameFlow::Start() {
     LoadRepository();
     services_ = std::make_unique<gcGameplayServicesScope>(GameplayServices());
@@ -51,6 +95,8 @@ void GameFlow::Start() {
     for (const std::string& file : windowFiles) ASSERT_NE(context->windows.CreateWindowFromFile(file), nullptr) << file;
     gcTutorialManager::Instance().Clear();
     gcTutorialManager::Instance().Load(context->packs, context->windows, "");
+    // Saving is refused before the players are loaded: none are there yet.
+    if (saves_) { EXPECT_FALSE(context->players.LoadPlayers(saveFolder_)); }
     player = new gcPlayer();
     player->name = L"tester";
     player->items["error"] = 3;
@@ -73,6 +119,16 @@ void GameFlow::TearDown() {
         gcConfig::Instance().editionSettings = savedEdition_;
     }
     services_.reset();
+    if (saves_) {
+        if (watch_ >= 0) close(watch_);
+        gcConfig::Instance().gameSettings = savedGame_;
+        if (savedXdg_) {
+            setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        saves_.reset();
+    }
     GuiFixture::TearDown();
 }
 

@@ -2,6 +2,7 @@
 // A game object over the small level scene of the test resources, with windows made from
 // files the test writes: plain windows by name, three-button questions and tutorial steps.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/app/Game.h"
 #include "game/gameplay/GameplayServices.h"
 #include "support/GuiFixture.h"
+#include "support/TempFolder.h"
 
 namespace scene_flow_test {
 
@@ -23,12 +25,19 @@ protected:
                      const std::string& inside = std::string());
     // A step window of tutorial "tutorial1.01" as file `file` of its folder.
     void WriteStep(const std::string& file, const std::string& name, bool inStack = false);
+    // Saves go to a fresh folder of their own and each write of "players.xml" is
+    // counted; call before Start.
+    void SaveToFolder();
     // The repository, the packs, the game and the windows written so far.
     void Start();
     void Frames(int count);
     bool IsOpen(const std::string& name) const;
     // Window names opened or hidden since the last call, "+name" / "-name", in order.
     std::vector<std::string> TakeEvents();
+    // With SaveToFolder: how often "players.xml" was replaced since the last call, and
+    // what it holds now ("" before the first save).
+    int TakePlayerSaves();
+    std::string SavedPlayers() const;
 
     std::unique_ptr<gcContext> context;
     std::unique_ptr<gcGame> game;
@@ -41,6 +50,11 @@ private:
     KAV::KCPropertyMap savedSettings_;
     KAV::KCPropertyMap savedEdition_;
     std::vector<std::string> events_;
+    std::unique_ptr<KAV::test::TempFolder> saves_;
+    std::string saveFolder_;
+    int watch_ = -1;  // inotify descriptor on the save folder
+    std::optional<std::string> savedXdg_;
+    KAV::KCPropertyMap savedGame_;
 };
 
 }  // namespace scene_flow_test

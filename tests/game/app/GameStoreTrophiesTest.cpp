@@ -169,6 +169,7 @@ TEST_F(GameFlow, WithoutAdNetworksEveryAdOperationDoesNothing) {
         game->PrepareAds();
         game->OnAdAvailable(2, 0);
         game->OnAdHide();
+        game->OnAdFinished(3);
         EXPECT_TRUE(game->adNetworks.empty());
         EXPECT_TRUE(game->bannerNetworks.empty());
         game->adsReady = false;
