@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <functional>
+
 #include "GameSceneFlowFixture.h"
 #include "engine/data/AdNetworks.h"
 #include "engine/data/InAppStore.h"
 #include "engine/data/StoreItems.h"
 #include "engine/data/Trophies.h"
+#include "engine/runtime/Random.h"
+#include "engine/sound/SoundGroup.h"
+#include "engine/sound/SoundLibrary.h"
+#include "game/gameplay/GameplayServices.h"
 
 namespace scene_flow_test {
 namespace {
@@ -88,20 +95,27 @@ TEST_F(Store, ItemsBelongToAPlayer) {
     EXPECT_EQ(game->FindStoreItem("life")->GetValue(), 5);
 }
 
+// Three coin and time trophies, `more` and the all-trophy.
+void LoadTrophies(gcContext& context, const std::string& more = std::string()) {
+    const std::string text = R"(<trophies>
+  <trophy name="tr_bronze_coin" bonus="10"><condition value_type="uint" value="5" operator="&gt;="/></trophy>
+  <trophy name="tr_silver_coin" bonus="20"><condition value_type="uint" value="100" operator="&gt;="/></trophy>
+  <trophy name="m_tr_time" bonus="1"><condition value_type="float" value="30" operator="&lt;"/></trophy>)" +
+                             more + R"(
+  <trophy name="tr_all_trophy" bonus="100"><condition value_type="bool" value="true" operator="&gt;="/></trophy>
+</trophies>)";
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_string(text.c_str()));
+    ASSERT_TRUE(context.trophies.LoadXml(list.document_element()));
+}
+
 class Trophies : public GameFlow {
 protected:
     void SetUp() override {
         GameFlow::SetUp();
         if (HasFatalFailure()) return;
         Start();
-        pugi::xml_document list;
-        ASSERT_TRUE(list.load_string(R"(<trophies>
-  <trophy name="tr_bronze_coin" bonus="10"><condition value_type="uint" value="5" operator="&gt;="/></trophy>
-  <trophy name="tr_silver_coin" bonus="20"><condition value_type="uint" value="100" operator="&gt;="/></trophy>
-  <trophy name="m_tr_time" bonus="1"><condition value_type="float" value="30" operator="&lt;"/></trophy>
-  <trophy name="tr_all_trophy" bonus="100"><condition value_type="bool" value="true" operator="&gt;="/></trophy>
-</trophies>)"));
-        ASSERT_TRUE(context->trophies.LoadXml(list.document_element()));
+        LoadTrophies(*context);
         game->scoreService = [this](const std::vector<std::pair<std::string, int>>& scores) {
             submitted.push_back(scores);
         };
@@ -155,6 +169,70 @@ TEST_F(Trophies, AnotherProfileIsRecheckedSilentlyAndTheSameOneNot) {
     context->players.currentPlayer = player;
 }
 
+// The passes that can award, with "Trophy_Get" and the player file watched: each award
+// queues the window once, and a pass that awarded anything saves once, one that awarded
+// nothing not at all.
+class TrophyPass : public GameFlow {
+protected:
+    void SetUp() override {
+        GameFlow::SetUp();
+        if (HasFatalFailure()) return;
+        WriteWindow("Trophy_Get");
+        SaveToFolder();
+        if (HasFatalFailure()) return;
+        Start();
+        if (HasFatalFailure()) return;
+        LoadTrophies(*context, R"(
+  <trophy name="pc_tr_hint_use" bonus="2"><condition value_type="uint" value="1" operator="&gt;="/></trophy>
+  <trophy name="m_tr_lifes" bonus="3"><condition value_type="int" value="5" operator="&gt;="/></trophy>)");
+        pugi::xml_document store;
+        ASSERT_TRUE(store.load_string(R"(<store><item name="life" value="5"/></store>)"));
+        ASSERT_TRUE(context->storeItems.LoadXml(store.document_element()));
+        player->items["life"] = 3;
+        TakePlayerSaves();
+    }
+    long Queued() {
+        const auto& queue = context->windows.queue;
+        return std::count_if(queue.begin(), queue.end(),
+                             [](const KAV::KCWindow* window) { return window->name == "Trophy_Get"; });
+    }
+    void Pass(const std::function<void()>& pass, long awards) {
+        const long before = Queued();
+        const int money = player->statistic.GetInt("money");
+        pass();
+        EXPECT_EQ(Queued() - before, awards);
+        EXPECT_EQ(TakePlayerSaves(), awards > 0 ? 1 : 0);
+        if (awards > 0) {
+            EXPECT_GT(player->statistic.GetInt("money"), money);
+        }
+    }
+};
+
+TEST_F(TrophyPass, EachAwardQueuesItsWindowOnceAndEachAwardingPassSavesOnce) {
+    const auto level = [this] { game->EvaluateLevelTrophies(); };
+    player->AddStatistic("money", 6);
+    Pass(level, 1);  // bronze
+    Pass(level, 0);  // nothing new
+    // The hint trophy, through the services record the level uses.
+    player->AddStatistic("hint_use", 1);
+    Pass([] { GameplayServices().checkTrophy("pc_tr_hint_use", 1); }, 1);
+    Pass([] { GameplayServices().checkTrophy("pc_tr_hint_use", 1); }, 0);
+    // A bought life tier earns "m_tr_lifes": the purchase's own save keeps its coins.
+    KAV::KSInAppProduct life;
+    life.name = "life5";
+    Pass([&] { game->OnPurchaseSucceeded(&life); }, 1);
+    EXPECT_TRUE(context->trophies.FindTrophy("m_tr_lifes")->achieved);
+    // Silver and time, then the all-trophy after them: three awards, one save.
+    player->statistic.Set("level_time_min", 12.0f);
+    player->AddStatistic("money", 100);
+    Pass(level, 3);
+    EXPECT_TRUE(context->trophies.FindTrophy("tr_all_trophy")->achieved);
+    // What the coins came to is in the file.
+    EXPECT_NE(SavedPlayers().find("key=\"money\" value=\"" + std::to_string(player->statistic.GetInt("money")) + "\""),
+              std::string::npos)
+        << SavedPlayers();
+}
+
 TEST_F(GameFlow, WithoutAdNetworksEveryAdOperationDoesNothing) {
     Start();
     for (const char* platform : {"PC", "iOS"}) {
@@ -175,6 +253,208 @@ TEST_F(GameFlow, WithoutAdNetworksEveryAdOperationDoesNothing) {
         game->adsReady = false;
         game->adsPending = false;
     }
+}
+
+
+// Ad networks that record what the game asks of them, registered in a manager of the test's
+// own: "load 3 2 start_game" is network 3 loading kind 2 for that placement.
+class RecordingWrapper : public KAV::KIAdWrapper {
+public:
+    RecordingWrapper(int number, std::vector<std::string>& log) : number_(number), log_(log) {}
+    bool Init(const KAV::KCPropertyMap&) override { return true; }
+    void ShowOfferwall() override { Note("offerwall", -1, ""); }
+    void Load(int kind, const std::string& placement) override { Note("load", kind, placement); }
+    void Show(int kind, const std::string& placement) override { Note("show", kind, placement); }
+    void Hide(int kind, const std::string& placement) override { Note("hide", kind, placement); }
+    void Resume() override { Note("resume", -1, ""); }
+    void Prepare(const std::string& placement) override { Note("prepare", -1, placement); }
+    void ClaimOffer(const std::string& placement) override { Note("claim", -1, placement); }
+
+private:
+    void Note(const char* what, int kind, const std::string& placement) {
+        std::string line = std::string(what) + " " + std::to_string(number_);
+        if (kind >= 0) line += " " + std::to_string(kind);
+        if (!placement.empty()) line += " " + placement;
+        log_.push_back(line);
+    }
+    int number_;
+    std::vector<std::string>& log_;
+};
+
+class RecordingAds : public KAV::KCAdManager {
+public:
+    KAV::KIAdWrapper* NewWrapper(int network) override { return new RecordingWrapper(network, log); }
+    std::vector<std::string> Take() {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+    std::vector<std::string> log;
+};
+
+class Ads : public GameFlow {
+protected:
+    void SetUp() override {
+        GameFlow::SetUp();
+        if (HasFatalFailure()) return;
+        Start();
+        if (HasFatalFailure()) return;
+        gcConfig::Instance().editionSettings.Set("free", 1);
+        gcConfig::Instance().editionSettings.Set("gameplay_ad", 0);
+        game->ads = &ads;
+    }
+    void Register(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            KAV::KCPropertyMap settings;
+            settings.Set("name", std::string(name));
+            ASSERT_TRUE(ads.CreateWrapper(settings)) << name;
+        }
+    }
+    void Ready() {
+        game->OnGameCenterReady();
+        ads.Take();
+    }
+    RecordingAds ads;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(Ads, RequestsWaitForTheGameCentreAndOnlyTheStartIsReplayed) {
+    Register({"chartboost", "admob", "iad_fs"});
+    EXPECT_EQ(game->RequestAd("from_packs_to_levels"), 0);
+    EXPECT_EQ(game->RequestAd("start_game"), 0);
+    EXPECT_TRUE(game->adsPending);
+    EXPECT_TRUE(ads.Take().empty());
+    game->OnGameCenterPlayerReady();
+    EXPECT_EQ(ads.Take(), (Log{"load 3 2 start_game"}));
+    EXPECT_TRUE(game->adsReady);
+    EXPECT_TRUE(game->adsPending);
+    EXPECT_TRUE(game->adNetworks.empty());
+}
+
+// The request list is filled only when empty and loses the number it used; numbers of
+// networks that are gone are dropped on the way.
+TEST_F(Ads, EachRequestUsesOneNumberOfItsListAndRefillsItOnlyWhenEmpty) {
+    Register({"chartboost", "admob", "iad_fs"});
+    Ready();
+    std::vector<Log> loads;
+    for (int request = 0; request < 4; ++request) {
+        EXPECT_EQ(game->RequestAd("from_game_to_menu"), 1);
+        loads.push_back(ads.Take());
+        EXPECT_EQ(game->adNetworks.size(), size_t(request % 2 == 0 ? 1 : 0)) << request;
+    }
+    for (int pair : {0, 2}) {
+        Log both = {loads[size_t(pair)].at(0), loads[size_t(pair) + 1].at(0)};
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(both, (Log{"load 1 2 from_game_to_menu", "load 2 2 from_game_to_menu"})) << pair;
+    }
+    // The start joins what is left; a number without a network is passed over.
+    game->adNetworks = {7};
+    EXPECT_EQ(game->RequestAd("start_game"), 1);
+    EXPECT_EQ(ads.Take(), (Log{"load 3 2 start_game"}));
+    // Other requests only for a free edition's player who bought nothing.
+    player->inAppBought = true;
+    EXPECT_EQ(game->RequestAd("from_game_to_menu"), 0);
+    player->inAppBought = false;
+    gcConfig::Instance().editionSettings.Set("free", 0);
+    EXPECT_EQ(game->RequestAd("from_game_to_menu"), 0);
+    EXPECT_TRUE(ads.Take().empty());
+}
+
+TEST_F(Ads, BannersHideFirstAndTheTouchPlatformAddsItsOwnNetwork) {
+    Register({"admob", "iad", "adcolony"});
+    Ready();
+    game->ShowInterstitial();
+    EXPECT_EQ(ads.Take(), (Log{"hide 2 0", "hide 0 0", "load 2 0"}));
+    gcConfig::Instance().editionSettings.Set("platform", std::string("iOS"));
+    game->ShowInterstitial();
+    EXPECT_EQ(ads.Take(), (Log{"hide 2 0", "hide 0 0", "load 0 0"}));
+    game->ShowInterstitial();
+    EXPECT_EQ(ads.Take(), (Log{"hide 2 0", "hide 0 0", "load 2 0"}));
+    player->inAppBought = true;
+    game->ShowInterstitial();
+    EXPECT_TRUE(ads.Take().empty());
+}
+
+TEST_F(Ads, AnAdOnScreenSilencesTheGameAndItsEndGivesThePlayersVolumesBack) {
+    Register({"admob", "iad", "chartboost", "adcolony"});
+    Ready();
+    pugi::xml_document groups;
+    ASSERT_TRUE(groups.load_string("<sound><group name='music'/><group name='sounds'/></sound>"));
+    context->sounds.LoadXml(groups.document_element());
+    player->musicVolume = 0.4f;
+    player->soundVolume = 0.7f;
+    game->OnAdShown();
+    EXPECT_EQ(ads.Take(), (Log{"hide 2 0", "hide 0 0"}));
+    EXPECT_FLOAT_EQ(context->sounds.FindGroup("music")->GetVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(context->sounds.FindGroup("sounds")->GetVolume(), 0.0f);
+    game->OnAdFinished(3);
+    EXPECT_EQ(ads.Take(), (Log{"resume 3", "hide 2 0", "hide 0 0", "load 2 0", "prepare 5"}));
+    EXPECT_FLOAT_EQ(context->sounds.FindGroup("music")->GetVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(context->sounds.FindGroup("sounds")->GetVolume(), 0.7f);
+    context->sounds.Clear();
+}
+
+// What becomes available shows only where it would not cover a level, and a player who
+// bought something sees the start network's full-screen ads alone.
+TEST_F(Ads, AnAvailableAdShowsOnlyWhereItMay) {
+    Register({"admob", "chartboost"});
+    Ready();
+    struct Row {
+        bool level, gameplayAd, bought;
+        int network, kind;
+        bool shown;
+    };
+    const Row rows[] = {
+        {false, false, false, 2, 0, true},  {true, false, false, 2, 0, false}, {true, true, false, 2, 0, true},
+        {false, false, true, 2, 0, false},  {false, false, false, 2, 2, true}, {true, true, false, 2, 2, false},
+        {false, false, true, 2, 2, false},  {false, false, true, 3, 2, true},  {false, false, false, 2, 1, false},
+        {false, false, false, 4, 0, false},
+    };
+    for (const Row& row : rows) {
+        if (row.level != game->gameplay->IsRunning()) {
+            if (row.level) {
+                ASSERT_TRUE(game->StartLevel("pack1.02"));
+            } else {
+                game->gameplay->CloseLevel();
+                game->gameplay->Leave();
+            }
+        }
+        gcConfig::Instance().editionSettings.Set("gameplay_ad", row.gameplayAd ? 1 : 0);
+        player->inAppBought = row.bought;
+        ads.Take();
+        game->OnAdAvailable(row.network, row.kind);
+        const Log expected = row.shown ? Log{"show " + std::to_string(row.network) + " " + std::to_string(row.kind)} : Log{};
+        EXPECT_EQ(ads.Take(), expected) << row.level << row.gameplayAd << row.bought << row.network << row.kind;
+    }
+}
+
+// The ad lists shuffle with the game's own generator: the hints of a level pick the same
+// cells whether or not ads were requested in between.
+TEST_F(Ads, TheHintPickIsTheSameWithAdsInBetween) {
+    Register({"chartboost", "admob", "iad_fs", "iad"});
+    Ready();
+    ASSERT_TRUE(game->StartLevel("pack1.02"));
+    ads.Take();
+    const gcProcess& process = game->gameplay->process;
+    ASSERT_GT(process.List(gcProcess::PAINTED).size(), 10u);
+    const auto picks = [&](bool withAds) {
+        KAV::gRandomState = 12345u;
+        std::vector<const gcElement*> picked;
+        for (int i = 0; i < 8; ++i) {
+            if (withAds) {
+                game->RequestAd("from_game_to_menu");
+                game->ShowInterstitial();
+            }
+            picked.push_back(process.PickHintCell());
+        }
+        return picked;
+    };
+    const std::vector<const gcElement*> alone = picks(false);
+    EXPECT_TRUE(ads.Take().empty());
+    EXPECT_EQ(picks(true), alone);
+    EXPECT_GE(ads.Take().size(), 8u);  // the ads were asked for all the same
+    EXPECT_NE(std::count(alone.begin(), alone.end(), alone.front()), 8);
 }
 
 }  // namespace
