@@ -93,6 +93,9 @@ void gcWindow_Pack::RefreshCells() {
         if (open) {
             SetCardLabel(card, "gui_score",
                          std::to_string(pack.GetTotalStars()) + "/" + std::to_string(3 * pack.LevelCount()));
+        } else if (card.GetProperty("is_lock").GetBool() && !EditionFlag("free")) {
+            // A pack sold for coins opens by its price, not by stars.
+            SetCardLabel(card, "gui_required", std::to_string(card.GetProperty("price").GetInt()));
         } else {
             SetCardLabel(card, "gui_required", card.GetProperty("condition_to_pass").text);
         }

@@ -320,9 +320,54 @@ TEST_F(ContentLevels, TheFirstPackIsOpenAndLaterOnesOpenWithMoreStars) {
       EXPECT_EQ(props["is_open"], "false") << pack;
       EXPECT_GT(need, previous) << pack;
     }
-    EXPECT_EQ(props["is_lock"], "false") << pack;
+    // Only a pack sold for coins is locked, and only such a pack has a price.
+    EXPECT_EQ(props["is_lock"], props["price"] != "0" ? "true" : "false") << pack;
     previous = need;
   }
+}
+
+// A pack sold for coins costs no more than painting every level of the packs before it
+// earns at the level end's rate (coins per painted cell, no bonus cells counted); the last
+// pack is such a pack, and its trophy is in the trophy list.
+TEST_F(ContentLevels, TheLastPackIsSoldForCoinsThePacksBeforeItEarn) {
+  pugi::xml_document* settings = files.Xml("data/share/main/gameplay settings.xml");
+  ASSERT_NE(settings, nullptr);
+  const long perCell = settings->document_element().attribute("sunime_one").as_int(0);
+  ASSERT_GT(perCell, 0);
+  long earned = 0;
+  std::string last;
+  int lastPrice = 0;
+  bool lastLocked = false;
+  for (const auto& pack : Packs()) {
+    if (pack.rfind("pack", 0) != 0) continue;
+    pugi::xml_document* card = files.Xml(pack + "/main pack.xml");
+    ASSERT_NE(card, nullptr) << pack;
+    std::map<std::string, std::string> props;
+    for (pugi::xml_node p : card->document_element().child("property").children("param"))
+      props[p.attribute("key").value()] = p.attribute("value").value();
+    int price = -1;
+    ASSERT_TRUE(KAV::TryParseInt(props["price"], price)) << pack << ": \"" << props["price"] << "\"";
+    const bool locked = props["is_lock"] == "true";
+    if (locked) {
+      EXPECT_GT(price, 0) << pack;
+      EXPECT_LE(price, earned) << pack << " costs " << price << " coins; the packs before it earn " << earned;
+    }
+    last = pack;
+    lastPrice = price;
+    lastLocked = locked;
+    for (const auto& file : LevelFiles(pack)) {
+      pugi::xml_document* level = files.Xml(pack + " " + file);
+      ASSERT_NE(level, nullptr) << pack << "/" << file;
+      for (pugi::xml_node e : level->document_element().child("gElements").children())
+        if (std::string(e.attribute("type").value()) == "100") earned += perCell;
+    }
+  }
+  EXPECT_TRUE(lastLocked) << last << " is not sold for coins";
+  EXPECT_GT(lastPrice, 0) << last;
+  pugi::xml_document* trophies = files.Xml("data/share/main/other trophies.xml");
+  ASSERT_NE(trophies, nullptr);
+  EXPECT_TRUE(trophies->document_element().find_child_by_attribute("trophy", "name", ("tr_complete_" + last).c_str()))
+      << "no trophy for " << last;
 }
 
 // A pack card's texts are keys of every shipped strings file, so no language shows a bare key.
