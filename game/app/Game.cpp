@@ -450,10 +450,7 @@ void gcGame::OnPlayerSelected(KCPlayerManager*, KCPlayer* player) {
     // The window and the display mode belong to the main thread: during loading the
     // start-up applies them once loading has ended.
     const bool onMainThread = std::this_thread::get_id() == mainThread_;
-    if (IsDesktop()) {
-        if (onMainThread) SetSystemCursor(!player->gameCursor);
-        drawGameCursor = player->gameCursor;
-    }
+    if (IsDesktop()) SetSystemCursor(!player->gameCursor);
     if (onMainThread) gcConfig::Instance().ApplyFullscreen();
     SetGroupVolume("music", player->musicVolume);
     SetGroupVolume("sounds", player->soundVolume);
@@ -469,10 +466,7 @@ void gcGame::OnPlayersLoaded(KCPlayerManager* manager) {
         SaveAll();
     }
     if (manager->currentPlayer != nullptr) return;
-    if (IsDesktop()) {
-        if (std::this_thread::get_id() == mainThread_) SetSystemCursor(!templatePlayer.gameCursor);
-        drawGameCursor = templatePlayer.gameCursor;
-    }
+    if (IsDesktop()) SetSystemCursor(!templatePlayer.gameCursor);
     SetGroupVolume("music", templatePlayer.musicVolume);
     SetGroupVolume("sounds", templatePlayer.soundVolume);
 }
@@ -505,14 +499,15 @@ void gcGame::ApplyCursorSetting(void* user) {
     auto* game = static_cast<gcGame*>(user);
     const KCPlayer* current = game->context.players.currentPlayer;
     const bool gameCursor = current == nullptr || current->gameCursor;
-    SetSystemCursor(!gameCursor);
-    game->drawGameCursor = gameCursor;
+    game->SetSystemCursor(!gameCursor);
 }
 
 void gcGame::BroadcastPlayerProperty(void* user, const std::string& key, const KCProperty& property) {
     static_cast<gcGame*>(user)->context.bus.PostPropertyChanged(key, property);
 }
 
-void SetSystemCursor(bool show) {
-    if (gAppWindow != nullptr) gAppWindow->ShowSystemCursor(show);
+void gcGame::SetSystemCursor(bool show) {
+    drawGameCursor = !show;
+    cursor.drawCursor = !show;
+    if (std::this_thread::get_id() == mainThread_ && gAppWindow != nullptr) gAppWindow->ShowSystemCursor(show);
 }

@@ -194,6 +194,10 @@ public:
     std::unique_ptr<gcGameplay> gameplay;
 
     // Cursor.
+    // Shows the system cursor (true) or hides it with the game's own drawn in its place.
+    // The window hears it only on the main thread; its one show state is the window's
+    // record (a flag, not a count), so repeated calls never stack.
+    void SetSystemCursor(bool show);
     bool drawGameCursor = true;
     KAV::KCCursor cursor;
     // Every new player is a copy; its volumes and cursor apply while no player is current.
@@ -223,6 +227,3 @@ private:
     bool shutDown_ = false;
     bool loaded_ = false;  // Init went through
 };
-
-// Shows (true) or hides the operating-system cursor.
-void SetSystemCursor(bool show);

@@ -180,7 +180,11 @@ int GameAfterLoading() {
     const KCPlayer* player = context != nullptr ? context->players.currentPlayer : nullptr;
     // The game draws its own cursor unless the player turned it off.
     const bool gameCursor = player == nullptr || player->gameCursor;
-    if (gAppWindow != nullptr) gAppWindow->ShowSystemCursor(!gameCursor);
+    if (context != nullptr && context->game != nullptr) {
+        context->game->SetSystemCursor(!gameCursor);
+    } else if (gAppWindow != nullptr) {
+        gAppWindow->ShowSystemCursor(!gameCursor);
+    }
 
     if (context != nullptr) {
         for (KCWindow* window : context->windows.windows) window->Refresh();

@@ -13,7 +13,10 @@
 #include "game/screens/WindowGameFinish.h"
 #include "game/screens/WindowGameMenu.h"
 #include "game/screens/WindowGameStart.h"
+#include "game/screens/WindowHelp.h"
+#include "game/screens/WindowHelpEx.h"
 #include "game/screens/WindowLevel.h"
+#include "game/screens/WindowOptions.h"
 #include "game/screens/WindowPack.h"
 #include "game/screens/WindowSidebar.h"
 #include "game/screens/WindowTitle.h"
@@ -39,6 +42,8 @@ const WindowType kFactoryTypes[] = {
     {"G_WINDOW_EDITBOX", &Make<KCWindow_Editbox>},
     {"GG_WINDOW_LEVEL", &Make<gcWindow_Level>},
     {"G_WINDOW_SIMPLE", &Make<KCWindow_Simple>},
+    {"GG_WINDOW_OPTIONS", &Make<gcWindow_Options>},
+    {"GG_WINDOW_HELP", &Make<gcWindow_Help>},
 };
 
 const WindowType kRegistryTypes[] = {
@@ -50,6 +55,7 @@ const WindowType kRegistryTypes[] = {
     {"TWindow_GameMenu", &CreateWindow_GameMenu},
     {"TWindow_GameStart", &CreateWindow_GameStart},
     {"TWindow_GameFinish", &CreateWindow_GameFinish},
+    {"TWindow_HelpEx", &CreateWindow_HelpEx},
 };
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "game/screens/WindowHelpEx.h"
+
+#include "engine/windows/WindowManager.h"
+#include "game/app/Game.h"
+#include "game/screens/ScreenKit.h"
+
+using namespace KAV;
+
+namespace {
+
+struct Section {
+    const char* key;
+    const char* window;
+};
+
+// Compared in this order.
+const Section kSections[] = {
+    {"gui_solving", "Help_Solving"}, {"gui_gameplay", "Help_Gameplay"}, {"gui_tips", "Help_TipsTricks"},
+    {"gui_close", "Options"},        {"gui_back", "Help"},
+};
+
+}  // namespace
+
+void gcWindow_HelpEx::OnClick(int id) {
+    for (const Section& section : kSections) {
+        if (!settings.Has(section.key) || settings.GetInt(section.key) != id) continue;
+        Hide();
+        OpenWindow(section.window);
+        return;
+    }
+}
+
+void gcWindow_HelpEx::OnItemClicked(KCPagesItem*) {
+    if (name != "Help_Solving") return;
+    KCWindow* fade = OpenWindow("Fade_Transition");
+    if (fade != nullptr) {
+        fade->shown = {reinterpret_cast<uintptr_t>(this), &OnFadeToTutorial};
+    } else {
+        // No cover to wait for: change the screen at once.
+        OnFadeToTutorial(reinterpret_cast<uintptr_t>(this));
+    }
+}
+
+void gcWindow_HelpEx::OnFadeToTutorial(uintptr_t user) {
+    auto* window = reinterpret_cast<gcWindow_HelpEx*>(user);
+    HideWindow("GP_Menu", true);
+    HideWindow("Title", true);
+    window->Hide();
+    if (gcGame* game = ScreenGame()) game->ShowTutorial();
+    if (KCWindowManager* windows = ScreenWindows()) {
+        if (KCWindow* fade = windows->FindOpenWindow("Fade_Transition")) {
+            fade->shown = {};
+            fade->Hide();
+        }
+    }
+}
+
+KCWindow* CreateWindow_HelpEx() { return new gcWindow_HelpEx(); }
