@@ -35,6 +35,8 @@ void GameFlow::WriteStep(const std::string& file, const std::string& name, bool 
                    "<window _type='TWindow_TutorialStep' _name='" + name +
                        "' _typeOpen='SH_FADE' _typeClose='SH_FADE' _timeShow='0.1' _timeHide='0.1'>"
                        "<GUI><BUTTON5 ID='7' TEXTURE='button.png'><POSITION>100 100</POSITION></BUTTON5></GUI>"
+                       "<messages_start><m value='gameplay::shown::" +
+                       name + "' delay='0'/></messages_start>"
                        "<settings><param key='button_next' value='7'/><param key='is_in_stack' value='" +
                        std::string(inStack ? "1" : "0") + "'/></settings></window>");
 }

@@ -23,7 +23,8 @@ protected:
     // Writes these files before the game loads; call from SetUp overrides or before Start.
     void WriteWindow(const std::string& name, const std::string& type = "G_WINDOW_SIMPLE",
                      const std::string& inside = std::string());
-    // A step window of tutorial "tutorial1.01" as file `file` of its folder.
+    // A step window of tutorial "tutorial1.01" as file `file` of its folder; each show
+    // sends the command "gameplay::shown::" + name.
     void WriteStep(const std::string& file, const std::string& name, bool inStack = false);
     // Saves go to a fresh folder of their own and each write of "players.xml" is
     // counted; call before Start.
