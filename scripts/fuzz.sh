@@ -28,6 +28,7 @@ targets=(
   "usersettings 15 8192"
   "editions 15 16384"
   "screen_loading 15 8192"
+  "shop_grid 10 16384"
 )
 
 cmake -S "$root" -B "$dir" -G Ninja \
@@ -96,6 +97,12 @@ seed_players() {
 seed_screen_loading() {
   cp "$root/assets/Resources/data/share/main/other/screen_loading.xml" "$1/shipped.xml"
   printf '<s><splashes time_per_splash="1" time_fade="" back_color="255 1 2 3"><a><FILE>a.png</FILE><POS>5</POS></a><b><FILE>b.png</FILE><HOT_SPOT/></b></splashes></s>' > "$1/two.xml"
+}
+
+# The shipped store grid, and one with an unknown item, a bad flag and no widgets.
+seed_shop_grid() {
+  cp "$root/assets/Resources/data/share/main/windows/shop_grid.xml" "$1/shipped.xml"
+  printf '<pages cols="2" rows="1"><a type="no_such_item" gameplayonly="maybe" size="10 10"><GUI><BUTTON5 ID="1" TEXTURE="b.png"/><IMAGE ID="6" TEXTURE="m.png"/></GUI></a><b type="life"/><c type="refill_hint" gameplayonly="1" size="x"/></pages>' > "$1/odd.xml"
 }
 
 # Level files: small boards with and without blocks, and one short of cells.

@@ -10,6 +10,7 @@
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
+#include "game/screens/WindowOfferwall.h"
 
 using namespace KAV;
 
@@ -119,8 +120,10 @@ void gcGame::OnAdAvailable(int network, int kind) {
     }
 }
 
-// The offer wall window keeps its own pending offers; nothing to tell without one.
-void gcGame::OnOfferwallPending(int) {}
+// The offer wall window keeps the pending offers; nothing to tell without one.
+void gcGame::OnOfferwallPending(int network) {
+    if (auto* wall = dynamic_cast<gcWindow_Offerwall*>(context.windows.FindWindow("Offerwall"))) wall->AddPending(network);
+}
 
 void gcGame::OnGameCenterReady() {
     adsReady = true;

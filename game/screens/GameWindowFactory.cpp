@@ -17,7 +17,9 @@
 #include "game/screens/WindowHelpEx.h"
 #include "game/screens/WindowLevel.h"
 #include "game/screens/WindowOptions.h"
+#include "game/screens/WindowOfferwall.h"
 #include "game/screens/WindowPack.h"
+#include "game/screens/WindowShop.h"
 #include "game/screens/WindowSidebar.h"
 #include "game/screens/WindowTitle.h"
 #include "game/screens/WindowTutorialStep.h"
@@ -44,6 +46,8 @@ const WindowType kFactoryTypes[] = {
     {"G_WINDOW_SIMPLE", &Make<KCWindow_Simple>},
     {"GG_WINDOW_OPTIONS", &Make<gcWindow_Options>},
     {"GG_WINDOW_HELP", &Make<gcWindow_Help>},
+    {"GG_WINDOW_SHOP", &Make<gcWindow_Shop>},
+    {"GG_WINDOW_OFFERWALL", &Make<gcWindow_Offerwall>},
 };
 
 const WindowType kRegistryTypes[] = {

@@ -414,7 +414,7 @@ TEST_F(Content, CursorPointsWithItsTopLeftCorner) {
 // is its corner, excepted; the spinner's sheet is checked frame by frame).
 TEST_F(Content, FreeStandingPicturesAreNotCutAtTheirEdges) {
   // Backgrounds, tiles and the pieces of repeated or joined pictures run to their edges.
-  std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "fade_cover.png", "menu_bg.png", "sidebar_bg.png", "ear_tile.png", "ear_line.png",
+  std::set<std::string> edgeToEdge = {"loading_bg.png", "splash.png", "fade_cover.png", "menu_bg.png", "sidebar_bg.png", "shop_bg.png", "ear_tile.png", "ear_line.png",
                                       "cursor.png", "block5x5.png", "highlight.png", "clue_strip.png",
                                       "clue_stick.png", "clue_stick_block.png"};
   for (const char* piece : {"ul", "up", "ur", "lt", "rt", "dl", "dn", "dr"})
