@@ -31,6 +31,8 @@ const char* const kNamesTheCodeReaches[] = {
     "confirm_health_is_empty", "confirm_pack_is_close", "confirm_pack_buy", "confirm_pack_buy_dont_have_money",
     // title
     "Title", "Confirm_Exit", "Players_EditBox",
+    // store
+    "Shop", "Offerwall",
 };
 
 // Names the code hides or looks up though no window carries them: the coins bar shows the
