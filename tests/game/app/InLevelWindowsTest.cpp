@@ -220,6 +220,7 @@ TEST_F(InLevel, FinishShowsThePlaysNumbersAndOneRatingByErrors) {
         int stars;
     };
     player->statistic.Set("money", 42);
+    context->packs.currentPack->currentLevel->properties.Set("time", 75.0f);  // the level's best
     for (const Case& c : {Case{0, 33, 3}, Case{1, 32, 2}, Case{5, 31, 1}}) {
         SCOPED_TRACE(c.errors);
         gcLevelResult result;
@@ -233,6 +234,7 @@ TEST_F(InLevel, FinishShowsThePlaysNumbersAndOneRatingByErrors) {
         EXPECT_EQ(text(5), L"2");
         EXPECT_EQ(text(6), std::to_wstring(c.errors));
         EXPECT_EQ(text(7), L"7");
+        EXPECT_EQ(text(8), L"01:15");
         EXPECT_EQ(text(9), L"Level 2");
         EXPECT_EQ(text(10), L"42");
         for (int id : {31, 32, 33}) EXPECT_EQ(finish->gui->root->FindChildById(id)->visible, id == c.rating) << id;
@@ -394,6 +396,20 @@ TEST_F(InLevel, StartCardTipsComeFromAllButTheLastEntryAndNoneLeavesTheTipEmpty)
     KAV::gFrameTimer = saved;
     start->OnClick(1);
     Frames(20);
+}
+
+TEST_F(InLevel, FinishTitleKeepsItsTemplateAcrossLevels) {
+    for (const char* level : {"pack1.01", "pack1.02"}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(game->StartLevel(level));
+        Frames(20);
+        gcLevelResult result;
+        finish->SetResult(&result);
+        // The second level shows its own number, not the first one's filled text again.
+        EXPECT_EQ(static_cast<KAV::KC_GUI_WLABEL*>(finish->gui->root->FindChildById(9))->text,
+                  std::wstring(L"Level ") + (level[7] == '2' ? L"2" : L"1"));
+        finish->result = nullptr;
+    }
 }
 
 }  // namespace
