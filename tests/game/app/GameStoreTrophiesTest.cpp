@@ -72,6 +72,21 @@ TEST_F(Store, EachItemChangesWhatItSellsAndTheShopIsToldLast) {
     }
 }
 
+// A bought pack is unlocked; opened with its first level only when the edition says so.
+TEST_F(Store, ABoughtPackOpensAtOnceOnlyWhenTheEditionSaysSo) {
+    KAV::KCPack& pack = *context->packs.FindPack("pack1", 0);
+    for (bool immediately : {false, true}) {
+        gcConfig::Instance().editionSettings.Set("unlock_pack_immediately", immediately);
+        pack.properties.Set("is_lock", true);
+        pack.properties.Set("is_open", false);
+        pack.GetFirstLevel()->properties.Set("is_open", false);
+        Buy("pack_one");
+        EXPECT_FALSE(pack.GetProperty("is_lock").GetBool()) << immediately;
+        EXPECT_EQ(pack.GetProperty("is_open").GetBool(), immediately);
+        EXPECT_EQ(pack.GetFirstLevel()->GetProperty("is_open").GetBool(), immediately);
+    }
+}
+
 TEST_F(Store, APurchaseIsAppliedAndSavedTheMomentTheStoreReportsIt) {
     product.name = "life_refill";
     game->OnPurchaseSucceeded(&product);
@@ -231,6 +246,156 @@ TEST_F(TrophyPass, EachAwardQueuesItsWindowOnceAndEachAwardingPassSavesOnce) {
     EXPECT_NE(SavedPlayers().find("key=\"money\" value=\"" + std::to_string(player->statistic.GetInt("money")) + "\""),
               std::string::npos)
         << SavedPlayers();
+}
+
+// One pass that earns the time trophy, both coin trophies (the first one's bonus lifts the
+// maximum over the second's target) and then the all-trophy: in that order, each paid,
+// the scores sent after each award and once at the end; with or without the window.
+void EarnEverythingInOnePass(gcGame& game, gcContext& context, gcPlayer& player,
+                             const std::vector<std::vector<std::pair<std::string, int>>>& submitted) {
+    std::vector<std::string> earned;
+    KAV::gListener listener;
+    listener.AddHandler(KAV::MSG_TROPHY_EARNED, &earned, +[](void* user, KAV::G_TROPHY* trophy) {
+        static_cast<std::vector<std::string>*>(user)->push_back(trophy->name);
+    });
+    context.bus.AddListener(&listener);
+    player.AddStatistic("money", 100);
+    player.statistic.Set("level_time_min", 12.0f);
+    game.EvaluateLevelTrophies();
+    context.bus.RemoveListener(&listener);
+    EXPECT_EQ(earned, (std::vector<std::string>{"m_tr_time", "tr_bronze_coin", "tr_silver_coin", "tr_all_trophy"}));
+    EXPECT_EQ(player.statistic.GetInt("money"), 100 + 1 + 10 + 20 + 100);
+    EXPECT_EQ(player.statistic.GetInt("money_max"), 231);
+    std::vector<int> maxima;
+    for (const auto& scores : submitted) {
+        ASSERT_EQ(scores.size(), 2u);
+        maxima.push_back(scores[0].second);
+    }
+    EXPECT_EQ(maxima, (std::vector<int>{101, 111, 131, 231, 231}));
+}
+
+TEST_F(Trophies, OnePassAwardsInOrderAndTheAllTrophyRightAfterTheLastWithoutTheWindow) {
+    ASSERT_EQ(context->windows.FindWindow("Trophy_Get"), nullptr);
+    EarnEverythingInOnePass(*game, *context, *player, submitted);
+}
+
+TEST_F(TrophyPass, OnePassAwardsInOrderAndTheAllTrophyRightAfterTheLastWithTheWindow) {
+    std::vector<std::vector<std::pair<std::string, int>>> submitted;
+    game->scoreService = [&submitted](const std::vector<std::pair<std::string, int>>& scores) {
+        submitted.push_back(scores);
+    };
+    // This list also holds the hint and life trophies: earned beforehand, so the four
+    // above are the last ones.
+    player->AddStatistic("hint_use", 1);
+    player->items["life"] = 5;
+    game->CheckAndAward("pc_tr_hint_use", true);
+    game->CheckAndAward("m_tr_lifes", true);
+    player->statistic.Set("money", 0);
+    player->statistic.Set("money_max", 0);
+    submitted.clear();
+    const long before = Queued();
+    EarnEverythingInOnePass(*game, *context, *player, submitted);
+    EXPECT_EQ(Queued() - before, 4);
+}
+
+// Which number each trophy is checked against, and as what type: every row is not earned
+// one step short of its target and earned on it.
+TEST_F(GameFlow, EachTrophyIsCheckedAgainstItsOwnNumber) {
+    Start();
+    gcPlayer& p = *player;
+    KAV::KCPack& pack = *context->packs.FindPack("pack1", 0);
+    KAV::KCPagesItem& first = *pack.GetLevel(0);
+    struct Row {
+        const char* trophy;
+        const char* type;
+        const char* target;
+        const char* op;
+        std::function<void(bool onTarget)> set;
+    };
+    const Row rows[] = {
+        {"pc_tr_without_hint", "uint", "4", "&gt;=",
+         [&](bool on) { p.statistic.Set("without_hint_in_row_max", on ? 4 : 3); }},
+        {"tr_without_error", "uint", "6", "&gt;=",
+         [&](bool on) { p.statistic.Set("without_error_in_row_max", on ? 6 : 5); }},
+        {"pc_tr_hint_use", "uint", "3", "&gt;=", [&](bool on) { p.statistic.Set("hint_use", on ? 3 : 2); }},
+        {"m_tr_time", "float", "12.5", "&lt;=", [&](bool on) { p.statistic.Set("level_time_min", on ? 12.5f : 13.0f); }},
+        {"m_tr_lifes", "int", "5", "&gt;=", [&](bool on) { p.items["life"] = on ? 5 : 4; }},
+        {"tr_stars_2", "uint", "1", "&gt;=", [&](bool on) { first.properties.Set("stars", on ? 3 : 2); }},
+        {"tr_gold_coin", "uint", "40", "&gt;=", [&](bool on) { p.statistic.Set("money_max", on ? 40 : 39); }},
+        {"tr_complete_tutorial", "bool", "true", "&gt;=", [&](bool on) { p.passedTutorial = on; }},
+        {"tr_complete_pack1", "float", "0.5", "&gt;=",
+         [&](bool on) { first.properties.Set("stars", on ? 1 : 0); }},  // one of two levels
+        {"tr_all_trophy", "bool", "true", "&gt;=", [](bool) {}},  // last: every other one is earned
+    };
+    std::string list = "<trophies>";
+    for (const Row& row : rows)
+        list += std::string("<trophy name='") + row.trophy + "' bonus='0'><condition value_type='" + row.type +
+                "' value='" + row.target + "' operator='" + row.op + "'/></trophy>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string((list + "</trophies>").c_str()));
+    ASSERT_TRUE(context->trophies.LoadXml(document.document_element()));
+    first.properties.Set("stars", 0);
+    for (const Row& row : rows) {
+        if (std::string(row.trophy) == "tr_all_trophy") {
+            context->trophies.FindTrophy("m_tr_time")->achieved = false;
+            EXPECT_FALSE(game->CheckAndAward(row.trophy, false)) << "with one short";
+            context->trophies.FindTrophy("m_tr_time")->achieved = true;
+        } else {
+            row.set(false);
+            EXPECT_FALSE(game->CheckAndAward(row.trophy, false)) << row.trophy;
+            row.set(true);
+        }
+        EXPECT_TRUE(game->CheckAndAward(row.trophy, false)) << row.trophy;
+    }
+}
+
+// Another profile's flags are rebuilt quietly: the trophy screens still hear of each one
+// earned again. A profile deleted and made anew under the same name is another profile.
+TEST_F(Trophies, ARecheckIsHeardOnTheBusAndADeletedProfileMadeAgainIsRechecked) {
+    std::vector<std::string> earned;
+    KAV::gListener listener;
+    listener.AddHandler(KAV::MSG_TROPHY_EARNED, &earned, +[](void* user, KAV::G_TROPHY* trophy) {
+        static_cast<std::vector<std::string>*>(user)->push_back(trophy->name);
+    });
+    context->bus.AddListener(&listener);
+    player->AddStatistic("money", 6);
+    game->RecheckPlayerTrophies(player);
+    EXPECT_EQ(earned, (std::vector<std::string>{"tr_bronze_coin"}));
+    EXPECT_EQ(player->statistic.GetInt("money"), 6);
+
+    const std::wstring name = player->name;
+    context->players.currentPlayer = nullptr;
+    ASSERT_TRUE(context->players.RemovePlayer(name));
+    auto* again = new gcPlayer();
+    again->name = name;
+    ASSERT_TRUE(context->players.AppendPlayer(again));
+    context->players.currentPlayer = again;
+    player = again;
+    earned.clear();
+    game->RecheckPlayerTrophies(again);
+    EXPECT_FALSE(context->trophies.FindTrophy("tr_bronze_coin")->achieved);
+    EXPECT_TRUE(earned.empty());
+    context->bus.RemoveListener(&listener);
+}
+
+// Asked only on the first level of the first normal pack, and only while no tutorial
+// level has a star.
+TEST_F(GameFlow, TheTutorialQuestionBelongsToTheFirstLevelBeforeAnyTutorialStar) {
+    Start();
+    struct Row {
+        const char* level;
+        unsigned tutorialStars;
+        bool ask;
+    };
+    const Row rows[] = {
+        {"pack1.01", 0, true}, {"pack1.02", 0, false}, {"tutorial1.01", 0, false},
+        {"pack1.01", 1, false}, {"pack1.01", 0, true},
+    };
+    for (const Row& row : rows) {
+        context->packs.FindPack("tutorial1", 1)->GetFirstLevel()->properties.Set("stars", row.tutorialStars);
+        context->packs.SelectLevel(row.level);
+        EXPECT_EQ(game->ShouldAskTutorial(), row.ask) << row.level << " " << row.tutorialStars;
+    }
 }
 
 TEST_F(GameFlow, WithoutAdNetworksEveryAdOperationDoesNothing) {
@@ -393,6 +558,16 @@ TEST_F(Ads, AnAdOnScreenSilencesTheGameAndItsEndGivesThePlayersVolumesBack) {
     EXPECT_FLOAT_EQ(context->sounds.FindGroup("music")->GetVolume(), 0.4f);
     EXPECT_FLOAT_EQ(context->sounds.FindGroup("sounds")->GetVolume(), 0.7f);
     context->sounds.Clear();
+}
+
+TEST_F(Ads, ALevelStartHidesTheBannersOnlyWhereLevelsShowNoAds) {
+    Register({"admob", "iad"});
+    Ready();
+    for (int gameplayAd : {0, 1, 0}) {
+        gcConfig::Instance().editionSettings.Set("gameplay_ad", gameplayAd);
+        ASSERT_TRUE(game->StartLevel("pack1.02"));
+        EXPECT_EQ(ads.Take(), gameplayAd == 0 ? (Log{"hide 2 0", "hide 0 0"}) : Log{}) << gameplayAd;
+    }
 }
 
 // What becomes available shows only where it would not cover a level, and a player who
