@@ -25,7 +25,7 @@ const char* const kNamesTheCodeReaches[] = {
     "Fade_Transition", "GP_FeedBack_Reset", "GP_Start", "GP_Menu", "GP_Finish", "GP_Tutorial_Question",
     "Confirm_SecondChance", "Confirm_SecondChanceBuy", "Confirm_Restart_Finish", "confirm_restart_health_is_empty",
     "Confirm_Restart_Level", "Confirm_Restart_Level_Tutor", "Confirm_Close_Lvl", "Confirm_Close_Lvl_Tutor",
-    "Confirm_Restart_In_Finish", "purchase_success", "purchase_fail",
+    "Confirm_Restart_In_Finish", "Tutorial_Finish", "purchase_success", "purchase_fail",
     // pack and level screens
     "Pack_Title", "Packs", "Tutorial_Title", "Tutorial", "Level_Title", "Levels", "Sidebar",
     "confirm_health_is_empty", "confirm_pack_is_close", "confirm_pack_buy", "confirm_pack_buy_dont_have_money",
