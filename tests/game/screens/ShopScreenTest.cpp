@@ -73,6 +73,13 @@ private:
     KAV::KCMessageBus& bus_;
 };
 
+// The simulated store, counting the requests to restore purchases.
+class RestoreCountingStore : public KAV::KC_IGP_WRAPPER_TEST {
+public:
+    void RestorePurchases() override { ++restores; }
+    int restores = 0;
+};
+
 class ShopScreen : public ScreenFixture {
 protected:
     void TearDown() override {
@@ -147,6 +154,29 @@ protected:
     gcWindow_Shop* shop = nullptr;
     gcWindow_Offerwall* wall = nullptr;
 };
+
+// ---- a card read from its grid ----
+
+// The XML reader's boolean: only a first letter 1, t, T, y or Y is true.
+TEST(ShopCard, GameplayOnlyIsTrueOnlyForTheBooleanLetters) {
+    const struct {
+        const char* attribute;
+        bool expected;
+    } cases[] = {
+        {"gameplayonly='true'", true}, {"gameplayonly='True'", true}, {"gameplayonly='1'", true},
+        {"gameplayonly='yes'", true},  {"gameplayonly='Y'", true},    {"gameplayonly='t'", true},
+        {"gameplayonly='false'", false}, {"gameplayonly='0'", false}, {"gameplayonly='no'", false},
+        {"gameplayonly='maybe'", false}, {"gameplayonly=' true'", false}, {"gameplayonly='2'", false},
+        {"gameplayonly=''", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string((std::string("<item type='life' ") + c.attribute + "/>").c_str()));
+        gcPagesItem_Shop cell(document.document_element(), 0);
+        EXPECT_EQ(cell.gameplayOnly, c.expected) << c.attribute;
+        EXPECT_EQ(cell.type, "life");
+    }
+}
 
 // ---- the buy button ----
 
@@ -241,8 +271,15 @@ TEST_F(ShopScreen, OpeningTheStoreOffersWhatTheCoinsBuyAndGreysTheRest) {
     EXPECT_TRUE(IsCoral(Face(2))) << "hint_start 250";
     // Hearts are full, so no refill; the hint refill and the second chance belong to a level.
     for (int index : {3, 4, 5}) EXPECT_TRUE(IsGrey(Face(index))) << index;
-    // The restore button is the in-app store's: hidden in the coin edition.
+    // The restore button is the in-app store's: hidden in the coin edition, and asked
+    // anyway it does not reach the store.
     EXPECT_FALSE(shop->gui->root->FindChildById(7)->visible);
+    auto counting = std::make_unique<RestoreCountingStore>();
+    RestoreCountingStore* store = counting.get();
+    counting->manager = &KAV::GetInAppManager();
+    KAV::GetInAppManager().wrapper = std::move(counting);
+    shop->OnClick(7);
+    EXPECT_EQ(store->restores, 0);
     EXPECT_EQ(LabelText(Cell("life").gui->root, 4), "300");
     EXPECT_EQ(LabelText(Cell("life").gui->root, 2), "Extra Heart");
 
@@ -418,7 +455,7 @@ protected:
         afterLoading = [](ScreenFixture& fixture) {
             gcConfig::Instance().editionSettings.Set("inapp", std::string("test_products"));
             KAV::KCInAppManager& store = KAV::GetInAppManager();
-            store.wrapper = std::make_unique<KAV::KC_IGP_WRAPPER_TEST>();
+            store.wrapper = std::make_unique<RestoreCountingStore>();
             store.products.clear();
             store.delegate = &static_cast<InAppShopScreen&>(fixture).game();
             pugi::xml_document products;
@@ -455,6 +492,12 @@ TEST_F(InAppShopScreen, CardsAreReadyWhileLoadingOrMissingAndAPurchaseEndsTwoSec
     EXPECT_EQ(Cell(2).state, gcPagesItem_Shop::MISSING);
     EXPECT_TRUE(IsBerry(Badge(2)));
     EXPECT_TRUE(shop->gui->root->FindChildById(7)->visible) << "restore";
+    // Restoring goes to the in-app store.
+    auto* store = dynamic_cast<RestoreCountingStore*>(KAV::GetInAppManager().wrapper.get());
+    ASSERT_NE(store, nullptr);
+    Click(752, kButtonsY);
+    EXPECT_EQ(store->restores, 1);
+    EXPECT_TRUE(IsOpen("Shop"));
 
     // A product not on sale cannot be bought.
     shop->BuyItem(Item("error", 3));
