@@ -37,9 +37,28 @@ void WriteMark(const char* name) {
     }
 }
 
+// With KAVRO_FRAME_COUNT naming a file, the frames presented so far, rewritten at the first
+// frame and then once a second: a long run's watcher reads how fast the game still draws.
+void CountFrame() {
+    static const char* const file = std::getenv("KAVRO_FRAME_COUNT");
+    static long long frames = 0;
+    static time_t writtenAt = 0;
+    if (file == nullptr || *file == '\0') return;
+    ++frames;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (frames > 1 && now.tv_sec == writtenAt) return;
+    writtenAt = now.tv_sec;
+    if (std::FILE* out = std::fopen(file, "w")) {
+        std::fprintf(out, "%lld\n", frames);
+        std::fclose(out);
+    }
+}
+
 }  // namespace
 
 void MarkFrameSwapped() {
+    CountFrame();
     if (!gFirstMarked) {
         gFirstMarked = true;
         WriteMark("first");

@@ -51,12 +51,23 @@ def find_widget(node, wanted, origin=(0.0, 0.0)):
             found = find_widget(context, wanted, (x, y))
             if found:
                 return found
+        # A page-number widget's buttons sit at their transform's position from it.
+        for b in child.findall("BUTTONS/B"):
+            if b.get("ID") == str(wanted):
+                t = numbers(b.find("TRANSFORM").text) if b.find("TRANSFORM") is not None else [0] * 12
+                return x + t[9], y + t[10]
     return None
 
 
 def window_button(res, window, wanted):
-    root = ET.parse(os.path.join(windows_folder(res), window + ".xml")).getroot()
-    found = find_widget(root.find("GUI"), wanted)
+    """A widget of a window file, or of another GUI file when WINDOW holds a folder
+    (e.g. "gameplay/pause_button", below data/share/main)."""
+    if "/" in window:
+        root = ET.parse(os.path.join(res, "data/share/main", window + ".xml")).getroot()
+        found = find_widget(root, wanted)
+    else:
+        root = ET.parse(os.path.join(windows_folder(res), window + ".xml")).getroot()
+        found = find_widget(root.find("GUI"), wanted)
     if found is None:
         sys.exit("no widget %s in window %s" % (wanted, window))
     ox, oy = 0.0, 0.0

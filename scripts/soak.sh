@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# An hour of play, by hand (not in CI): the built game under its own Xvfb with a fresh save
+# folder, driven in a loop by real pointer events (xdotool) through the moves a player makes:
+# levels entered, right cells opened, errors made, pause and resume, levels left, won and
+# lost, the store, page turns, options and help. Once a minute one line: minute, VmRSS,
+# VmHWM, open file descriptors, frames drawn. It passes when the game lives to the end, its
+# RSS grows by at most 2 MB from minute 5 to the end and its descriptors stay level.
+# Usage: scripts/soak.sh [MINUTES] (default 60), after scripts/play.sh or scripts/test.sh;
+# BUILD_DIR (default build/, else build-test/) names the build.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+minutes="${1:-60}"
+build="${BUILD_DIR:-}"
+if [ -z "$build" ]; then
+  for b in "$root/build" "$root/build-test"; do [ -x "$b/nonogram" ] && { build="$b"; break; }; done
+fi
+[ -n "$build" ] && [ -x "$build/nonogram" ] || { echo "no built game (run scripts/play.sh first)"; exit 1; }
+build="$(cd "$build" && pwd)"
+
+if [ -z "${KAVRO_SOAK_INNER:-}" ]; then
+  OWN_XVFB_SCREEN=1280x1024x24 KAVRO_SOAK_INNER=1 exec bash "$root/tests/support/own_xvfb.sh" bash "$0" "$@"
+fi
+
+export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+work="$(mktemp -d)"
+export XDG_DATA_HOME="$work/data" KAVRO_FRAME_COUNT="$work/frames.txt"
+res="$build/Resources"
+geo() { python3 "$root/tests/scripts/game_screen.py" "$res" "$@"; }
+
+pid=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+(cd "$build" && exec ./nonogram) >"$work/out.txt" 2>&1 &
+pid=$!
+
+id=""
+for _ in $(seq 1 600); do
+  id="$(xwininfo -root -tree 2>/dev/null | awk 'index($0, "\"Nonogram\"") {print $1; exit}')"
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || { echo "no game window"; cat "$work/out.txt"; exit 1; }
+info="$(xwininfo -id "$id")"
+ox="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+oy="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+sleep 5
+
+click_at() { xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1; sleep "${3:-0.6}"; }
+# press WINDOW ID [PAUSE]: once the widget's centre shows a button's coral or teal (at most
+# 20 s: windows come in after their animations), a click on it.
+press() {
+  local x y p until_time=$((SECONDS + 20))
+  read -r x y < <(geo button "$1" "$2")
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    xwd -silent -id "$id" >"$work/p.xwd" 2>/dev/null || { sleep 0.2; continue; }
+    p="$(python3 "$root/tests/scripts/game_screen.py" - pixel "$work/p.xwd" "$x" "$y")"
+    local r=$((16#${p:0:2})) g=$((16#${p:2:2})) b=$((16#${p:4:2}))
+    if { [ "$r" -gt 200 ] && [ "$b" -lt 140 ]; } || { [ "$g" -gt 150 ] && [ "$r" -lt 110 ]; }; then break; fi
+    sleep 0.3
+  done
+  click_at "$x" "$y" "${3:-1.2}"
+}
+card() { local x y; read -r x y < <(geo "$@"); click_at "$x" "$y" 1.5; }
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# Cells of the first pack's levels, read once.
+declare -A painted empty
+for n in 01 02 03; do
+  painted[$n]="$(geo cells "pack01/$n.xml" 100 | tr '\n' ';')"
+  empty[$n]="$(geo cells "pack01/$n.xml" 101 | tr '\n' ';')"
+done
+open_cells() {  # LIST [COUNT]: clicks the first COUNT cells of a ';'-separated list
+  local list="$1" count="${2:-1000}" i=0 x y
+  IFS=';' read -ra all <<<"$list"
+  for cell in "${all[@]}"; do
+    [ "$i" -lt "$count" ] || break
+    read -r x y <<<"$cell"
+    click_at "$x" "$y" 0.25
+    i=$((i + 1))
+  done
+}
+
+# One round of play, from the title or any menu page; clicks that land on nothing in the
+# state at hand do no harm, and every round starts again from the title's Play.
+first=1
+round() {
+  press Title 1 2                  # Play: the first one asks a name
+  if [ -n "$first" ]; then xdotool type --delay 40 Soak; press Players_EditBox 3 2; first=""; fi
+  press Packs 32 1.5; press Packs 31 1.5   # a page turn there and back
+  card pack pack01
+  # Level 1: its tutorial question, the start card, a pause and resume, then won.
+  card level pack01 1
+  press GP_Tutorial_Question 4 1.5
+  press GP_Start 1 1.5
+  open_cells "${painted[01]}" 3
+  press gameplay/pause_button 1 1.2
+  press GP_Menu 1 1.2
+  open_cells "${painted[01]}"
+  press GP_Finish 3 2              # back to the levels
+  # Level 2: errors until it is lost, the second chance declined.
+  card level pack01 2
+  press GP_Start 1 1.5
+  open_cells "${empty[02]}" 4
+  press Confirm_SecondChance 5 2
+  # Level 3 left from the pause menu, its question answered yes.
+  card level pack01 3
+  press GP_Start 1 1.5
+  open_cells "${painted[03]}" 2
+  press gameplay/pause_button 1 1.2
+  press GP_Menu 3 1.2
+  press Confirm_Close_Lvl 3 2
+  # The tutorial packs, then back to the title.
+  press Sidebar 8 1.5
+  press Sidebar 5 1.5; press Sidebar 5 1.5
+  # Where the round ended, for a look when the table says something went wrong.
+  xwd -silent -id "$id" >"$work/last.xwd" 2>/dev/null && python3 "$root/tests/scripts/game_screen.py" - png "$work/last.xwd" "$build/soak_last.png" || true
+}
+
+status_kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$pid/status"; }
+printf '%6s %10s %10s %5s %10s\n' minute rss_kb hwm_kb fds frames
+declare -a rss fds frames
+start=$SECONDS
+next_minute=1
+while alive && [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
+  round || true
+  while alive && [ $((SECONDS - start)) -ge $((next_minute * 60)) ]; do
+    rss[$next_minute]="$(status_kb VmRSS)"
+    fds[$next_minute]="$(ls "/proc/$pid/fd" | wc -l)"
+    frames[$next_minute]="$(cat "$KAVRO_FRAME_COUNT" 2>/dev/null || echo 0)"
+    printf '%6d %10s %10s %5s %10s\n' "$next_minute" "${rss[$next_minute]}" "$(status_kb VmHWM)" \
+      "${fds[$next_minute]}" "${frames[$next_minute]}"
+    next_minute=$((next_minute + 1))
+  done
+done
+
+last=$((next_minute - 1))
+verdict=pass
+alive || { echo "the game ended during the soak:"; tail -20 "$work/out.txt"; verdict=fail; }
+if [ "$last" -ge 6 ]; then
+  growth=$(( ${rss[$last]} - ${rss[5]} ))
+  echo "RSS from minute 5 to minute $last: ${growth} kB (at most 2048)"
+  [ "$growth" -le 2048 ] || verdict=fail
+  echo "descriptors: ${fds[5]} at minute 5, ${fds[$last]} at minute $last"
+  [ "${fds[$last]}" -le "${fds[5]}" ] || verdict=fail
+  echo "frames: $(( ${frames[$last]} - ${frames[5]} )) drawn from minute 5 to minute $last"
+  [ "${frames[$last]}" -gt "${frames[5]}" ] || verdict=fail
+else
+  echo "too short for a verdict on growth (at least 6 minutes)"
+fi
+echo "soak: $verdict"
+[ "$verdict" = pass ]
