@@ -1,13 +1,14 @@
 // Start-up time of the game against a bare SDL2 + OpenGL loop showing the same window
 // (bench/reference/BareLoop.cpp), each a whole process, run in turn seven times: the time
 // from just before exec to the first presented frame, and for the game also to the first
-// frame after its loading (its first screen), with each program's peak memory then
-// (VmHWM). Both write their marks into the file KAVRO_FRAME_MARK names. The splash
+// frame after its loading (its first screen) and to the first frame with the title fully
+// shown, from a fresh save folder each run, with each program's peak memory then (VmHWM). Both write their marks into the file KAVRO_FRAME_MARK names. The splash
 // cards' designed wait is no start-up cost: the game measured runs from a copy of the
 // build's program folder (program and Resources) whose screen_loading.xml sets both
 // splash times to 0, as is the fade of the cover the loading ends under; the shipped
 // splashes are measured beside it.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_startup
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 struct Run {
     double firstMs = -1;   // exec to the first presented frame
     double loadedMs = -1;  // exec to the first frame after loading (game only)
+    double titleMs = -1;   // exec to the first frame with the title fully shown (game only)
     double peakMb = 0;     // VmHWM at the last mark
     bool ok = false;
 };
@@ -57,7 +59,9 @@ std::map<std::string, std::pair<double, double>> ReadMarks(const std::string& fi
 Run Measure(const std::string& program, const std::string& folder, const std::string& dataHome,
             const std::string& until) {
     const std::string markFile = dataHome + "/marks.txt";
-    fs::remove(markFile);
+    // Every run starts as a first start: no profile, no settings of the user's.
+    fs::remove_all(dataHome);
+    fs::create_directories(dataHome);
     double started = 0;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
@@ -68,6 +72,13 @@ Run Measure(const std::string& program, const std::string& folder, const std::st
         setenv("KAVRO_FRAME_MARK", markFile.c_str(), 1);
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         if (chdir(folder.c_str()) != 0) _exit(127);
+        // The programs' own lines (no sound device here, say) are no part of the figures.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            close(quiet);
+        }
         const double now = Now();
         if (write(pipeFds[1], &now, sizeof now) != sizeof now) _exit(127);
         close(pipeFds[1]);
@@ -96,6 +107,7 @@ Run Measure(const std::string& program, const std::string& folder, const std::st
     if (!marks.count(until) || !marks.count("first")) return {};
     run.firstMs = (marks["first"].first - started) * 1000.0;
     if (marks.count("loaded")) run.loadedMs = (marks["loaded"].first - started) * 1000.0;
+    if (marks.count("title")) run.titleMs = (marks["title"].first - started) * 1000.0;
     run.peakMb = marks[until].second;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -124,20 +136,21 @@ bool CopyWithoutSplashWait(const std::string& from, const std::string& program, 
     changed = std::regex_replace(changed, std::regex("time_fade=\"[^\"]*\""), "time_fade=\"0\"");
     if (changed == text.str()) return false;
     std::ofstream(xml) << changed;
-    // The cover the loading ends under fades in and out by design too.
-    const std::string cover = to + "/Resources/data/share/main/windows/Fade_Transition.xml";
-    std::ifstream coverIn(cover);
-    if (coverIn) {
-        std::stringstream coverText;
-        coverText << coverIn.rdbuf();
-        coverIn.close();
-        std::ofstream(cover) << std::regex_replace(coverText.str(), std::regex("_timeShow=\"[^\"]*\""), "_timeShow=\"0\"");
+    // The cover the loading ends under and the title's own fade-in are designed waits too.
+    for (const char* window : {"Fade_Transition", "Title"}) {
+        const std::string file = to + "/Resources/data/share/main/windows/" + window + ".xml";
+        std::ifstream windowIn(file);
+        if (!windowIn) continue;
+        std::stringstream windowText;
+        windowText << windowIn.rdbuf();
+        windowIn.close();
+        std::ofstream(file) << std::regex_replace(windowText.str(), std::regex("_timeShow=\"[^\"]*\""), "_timeShow=\"0\"");
     }
     return true;
 }
 
 struct Series {
-    std::vector<double> first, loaded, peak;
+    std::vector<double> first, loaded, title, peak;
     int failed = 0;
     void Add(const Run& run) {
         if (!run.ok) {
@@ -146,6 +159,7 @@ struct Series {
         }
         first.push_back(run.firstMs);
         if (run.loadedMs >= 0) loaded.push_back(run.loadedMs);
+        if (run.titleMs >= 0) title.push_back(run.titleMs);
         peak.push_back(run.peakMb);
     }
 };
@@ -170,25 +184,28 @@ int main(int argc, char** argv) {
     Series bare, game, shipped;
     for (int i = 0; i < runs; ++i) {
         bare.Add(Measure(KAVRO_BARE_LOOP, work, dataHome, "first"));
-        game.Add(Measure(quickGame, quick, dataHome, "loaded"));
-        shipped.Add(Measure(KAVRO_GAME, KAVRO_BINARY_DIR, dataHome, "loaded"));
+        game.Add(Measure(quickGame, quick, dataHome, "title"));
+        shipped.Add(Measure(KAVRO_GAME, KAVRO_BINARY_DIR, dataHome, "title"));
     }
     fs::remove_all(work);
 
     const double bareFirst = Median(bare.first);
     const double gameFirst = Median(game.first);
     const double gameLoaded = Median(game.loaded);
+    const double gameTitle = Median(game.title);
     std::printf("start-up, median of %d runs each (milliseconds from exec; peak memory at the last mark)\n", runs);
-    std::printf("  bare loop        first frame %8.1f ms                        peak %6.1f MB\n", bareFirst,
-                Median(bare.peak));
-    std::printf("  game, no splash  first frame %8.1f ms  first screen %8.1f ms  peak %6.1f MB\n", gameFirst,
-                gameLoaded, Median(game.peak));
-    std::printf("  game, shipped    first frame %8.1f ms  first screen %8.1f ms  peak %6.1f MB\n",
-                Median(shipped.first), Median(shipped.loaded), Median(shipped.peak));
+    std::printf("  bare loop        first frame %8.1f ms                                            peak %6.1f MB\n",
+                bareFirst, Median(bare.peak));
+    std::printf("  game, no splash  first frame %8.1f ms  first screen %8.1f ms  title %8.1f ms  peak %6.1f MB\n",
+                gameFirst, gameLoaded, gameTitle, Median(game.peak));
+    std::printf("  game, shipped    first frame %8.1f ms  first screen %8.1f ms  title %8.1f ms  peak %6.1f MB\n",
+                Median(shipped.first), Median(shipped.loaded), Median(shipped.title), Median(shipped.peak));
     if (bareFirst > 0) {
-        std::printf("  ratios to the bare loop's first frame: game's first frame %.2f, first screen %.2f (goal <= 2.00)\n",
-                    gameFirst / bareFirst, gameLoaded / bareFirst);
-        std::printf("  peak memory: game %+.1f MB over the bare loop\n", Median(game.peak) - Median(bare.peak));
+        std::printf("  ratios to the bare loop's first frame: game's first frame %.2f, first screen %.2f, title shown %.2f"
+                    " (goal <= 2.00)\n",
+                    gameFirst / bareFirst, gameLoaded / bareFirst, gameTitle / bareFirst);
+        std::printf("  peak memory at the title: game %+.1f MB over the bare loop (goal <= +25.0)\n",
+                    Median(game.peak) - Median(bare.peak));
     }
     if (bare.failed + game.failed + shipped.failed > 0) {
         std::printf("  runs that failed: bare %d, game %d, shipped %d\n", bare.failed, game.failed, shipped.failed);

@@ -54,7 +54,10 @@ press() {
     xwd -silent -id "$id" >"$work/p.xwd" 2>/dev/null || { sleep 0.2; continue; }
     p="$(python3 "$root/tests/scripts/game_screen.py" - pixel "$work/p.xwd" "$x" "$y")"
     local r=$((16#${p:0:2})) g=$((16#${p:2:2})) b=$((16#${p:4:2}))
-    if { [ "$r" -gt 200 ] && [ "$b" -lt 140 ]; } || { [ "$g" -gt 150 ] && [ "$r" -lt 110 ]; }; then break; fi
+    if { [ "$r" -gt 200 ] && [ "$b" -lt 140 ]; } || { [ "$g" -gt 150 ] && [ "$r" -lt 110 ]; }; then
+      sleep 0.6  # the rest of its fade-in, which takes no clicks
+      break
+    fi
     sleep 0.3
   done
   click_at "$x" "$y" "${3:-1.2}"

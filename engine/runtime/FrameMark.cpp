@@ -5,14 +5,20 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace KAV {
 
 namespace {
 
 bool gFirstMarked = false;
-std::string gRequested;
-int gFramesToWait = 0;
+// Requested marks with the frames each still waits; two may be pending at once (the first
+// screen and a window shown in the same frame).
+struct Pending {
+    std::string name;
+    int framesToWait = 0;
+};
+std::vector<Pending> gRequested;
 
 long PeakKilobytes() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -63,18 +69,17 @@ void MarkFrameSwapped() {
         gFirstMarked = true;
         WriteMark("first");
     }
-    if (gRequested.empty()) return;
-    if (gFramesToWait > 0) {
-        --gFramesToWait;
-        return;
+    for (size_t i = 0; i < gRequested.size();) {
+        if (gRequested[i].framesToWait > 0) {
+            --gRequested[i].framesToWait;
+            ++i;
+            continue;
+        }
+        WriteMark(gRequested[i].name.c_str());
+        gRequested.erase(gRequested.begin() + long(i));
     }
-    WriteMark(gRequested.c_str());
-    gRequested.clear();
 }
 
-void RequestFrameMark(const char* name) {
-    gRequested = name;
-    gFramesToWait = 1;
-}
+void RequestFrameMark(const char* name) { gRequested.push_back({name, 1}); }
 
 }  // namespace KAV

@@ -65,6 +65,12 @@ void DeleteLoaderScreen() {
     gLoaderScreen = nullptr;
 }
 
+// The start-up benchmark's mark of the title fully shown, once: the hook then lets go.
+void MarkTitleShown(uintptr_t window) {
+    reinterpret_cast<KCWindow*>(window)->shown = {};
+    RequestFrameMark("title");
+}
+
 }  // namespace
 
 int CheckInstallFiles(const KCPropertyMap& edition, const std::string& basePath) {
@@ -192,7 +198,10 @@ int GameAfterLoading() {
         const bool levelStarted = context->game != nullptr && context->game->StartCommandLineLevel();
         const bool touch = gcConfig::Instance().IsTouchPlatform();
         const bool hasTitle = context->windows.FindWindow("Title") != nullptr;
-        if (!levelStarted && !touch && hasTitle) context->windows.Open("Title");
+        if (!levelStarted && !touch && hasTitle) {
+            if (KCWindow* title = context->windows.Open("Title"))
+                title->shown = {reinterpret_cast<uintptr_t>(title), &MarkTitleShown};
+        }
         // Touch platforms have no title screen, and an install without one starts at the packs.
         if (!levelStarted && (touch || !hasTitle) && context->game != nullptr) context->game->ShowPacks();
         context->sounds.SetInterval(2.5f);
