@@ -60,48 +60,24 @@ read -r buy_x buy_y < <(at button confirm_pack_buy 3)
 read -r ok_x ok_y < <(at button purchase_success 3)
 play_x=$((play_x - 72)) buy_x=$((buy_x - 60)) ok_x=$((ok_x + 70))
 
-click() {
-  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
-}
-
-# wait_pixel X Y TEST WHAT: until the pixel passes TEST (a shell test on $p) twice 0.5 s
-# apart (a fade has ended), at most 60 s.
-wait_pixel() {
-  local until_time
-  until_time="$(deadline 60)"
-  while [ "$SECONDS" -lt "$until_time" ]; do
-    p="$(pixel "$1" "$2")"
-    if [ -n "$p" ] && eval "$3"; then
-      sleep 0.5
-      p="$(pixel "$1" "$2")"
-      if [ -n "$p" ] && eval "$3"; then return 0; fi
-    fi
-    sleep 0.2
-  done
-  echo "$4 (pixel $1,$2 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
-}
 coral='[ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 160 ]'
 
 start_game
 saves="$work/data/Kavro/Nonogram"
 wait_for_window Nonogram
-origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
-origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
-wait_pixel "$play_x" "$play_y" "$coral" "no Play button on the title"
+window_origin
+wait_steady_pixel "$play_x" "$play_y" "$coral" "no Play button on the title"
 title_card="$(pixel "$card_x" "$card_y")"
-click "$play_x" "$play_y"
-wait_pixel "$card_x" "$card_y" '[ "$p" != "$title_card" ]' "no pack card drawn"
-click "$card_x" "$card_y"
-wait_pixel "$buy_x" "$buy_y" "$coral" "no buy question for the locked pack"
+click_window "$play_x" "$play_y"
+wait_steady_pixel "$card_x" "$card_y" '[ "$p" != "$title_card" ]' "no pack card drawn"
+click_window "$card_x" "$card_y"
+wait_steady_pixel "$buy_x" "$buy_y" "$coral" "no buy question for the locked pack"
 # Not the success window yet: its OK button sits where the question has its panel.
 p="$(pixel "$ok_x" "$ok_y")"
 if eval "$coral"; then echo "the success window is up before the purchase"; exit 1; fi
-click "$buy_x" "$buy_y"
+click_window "$buy_x" "$buy_y"
 xdotool mousemove "$origin_x" "$origin_y"
-wait_pixel "$ok_x" "$ok_y" "$coral" "no purchase_success window"
+wait_steady_pixel "$ok_x" "$ok_y" "$coral" "no purchase_success window"
 xwd -silent -id "$id" | convert xwd:- "$build/purchase_success.png" 2>/dev/null || true
 
 close_game "with purchase_success up"

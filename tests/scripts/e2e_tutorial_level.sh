@@ -55,8 +55,7 @@ read -r panel2_x panel2_y _ < <(step_geometry "$steps/s01.xml")
 
 start_game -level tutorial01.01
 wait_for_window Nonogram
-origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
-origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+window_origin
 
 # The first step: its panel is drawn, and its text holds still once faded in.
 shown=""
@@ -72,15 +71,8 @@ done
 [ -n "$shown" ] || { echo "no step panel at $panel_x,$panel_y ($(pixel "$panel_x" "$panel_y"))"; cat "$work/out.txt"; exit 1; }
 convert "xwd:$work/region.xwd" "$build/tutorial_step.png" 2>/dev/null || true
 
-click() {
-  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.2
-}
-
 # The next button: the second step's panel with another text.
-click "$next_x" "$next_y"
+click_window "$next_x" "$next_y"
 xdotool mousemove "$origin_x" "$origin_y"
 second=""
 until_time="$(deadline 30)"
@@ -95,7 +87,7 @@ done
 [ -n "$second" ] || { echo "the next button did not bring the second step"; cat "$work/out.txt"; exit 1; }
 
 # Every painted cell: the level is won and its star saved.
-while read -r x y; do click "$x" "$y"; done < <(board_cells tutorial01/01.xml 100)
+while read -r x y; do click_window "$x" "$y"; done < <(board_cells tutorial01/01.xml 100)
 saved=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do

@@ -116,3 +116,36 @@ PY
 board_cells() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" "$build/Resources" cells "$1" "$2"
 }
+
+# window_origin: origin_x and origin_y, the game window's corner on the screen (from info,
+# as wait_for_window leaves it).
+window_origin() {
+  origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+  origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+}
+
+# click_window X Y: a real left click at that window pixel, with time for the game to see
+# the move and the press.
+click_window() {
+  xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+# wait_steady_pixel X Y TEST WHAT: until the pixel passes TEST (a shell test on $p) twice
+# 0.5 s apart (a fade has ended); at most 60 s, else WHAT and the game's output, and a failure.
+wait_steady_pixel() {
+  local until_time
+  until_time="$(deadline 60)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    p="$(pixel "$1" "$2")"
+    if [ -n "$p" ] && eval "$3"; then
+      sleep 0.5
+      p="$(pixel "$1" "$2")"
+      if [ -n "$p" ] && eval "$3"; then return 0; fi
+    fi
+    sleep 0.2
+  done
+  echo "$4 (pixel $1,$2 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
+}
