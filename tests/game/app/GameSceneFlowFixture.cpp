@@ -91,6 +91,8 @@ void GameFlow::Start() {
     context->windows.SetFallbackFactory(&CreateGameWindow);
     ASSERT_TRUE(context->packs.LoadAll(nullptr, "pack.xml"));
     game = std::make_unique<gcGame>(*context);
+    // The game sets its own; the test's goes over it.
+    if (windowFactory != nullptr) context->windows.SetFallbackFactory(windowFactory);
     // The parts of loading a level needs; the rest of loading has its own tests.
     ASSERT_TRUE(game->gameplay->LoadSettings());
     game->gameplay->controls.LoadAll();

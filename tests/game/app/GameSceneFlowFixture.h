@@ -44,6 +44,8 @@ protected:
     std::unique_ptr<gcGame> game;
     gcPlayer* player = nullptr;  // the current one, owned by the player manager
     std::vector<std::string> windowFiles;
+    // What makes the windows of the files; set before Start.
+    KAV::KCWindowManager::Factory windowFactory = nullptr;
 
 private:
     static void OnWindowEvent(uintptr_t user, const std::string& event);

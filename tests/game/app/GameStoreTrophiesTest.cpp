@@ -15,17 +15,46 @@
 #include "engine/sound/SoundGroup.h"
 #include "engine/sound/SoundLibrary.h"
 #include "game/gameplay/GameplayServices.h"
+#include "game/screens/GameWindowFactory.h"
 
 namespace scene_flow_test {
 namespace {
+
+// A window that tells the test when it is refreshed.
+class RefreshedWindow : public KAV::KCWindow {
+public:
+    void OnClick(int) override {}
+    void Refresh() override {
+        if (heard) heard(name);
+    }
+    static inline std::function<void(const std::string&)> heard;
+};
+
+KAV::KCWindow* MakeStoreWindow(const pugi::xml_document& document) {
+    const pugi::xml_node element = document.document_element();
+    if (std::string(element.attribute("_type").value()) != "Refreshed") return CreateGameWindow(document);
+    auto* window = new RefreshedWindow();
+    window->LoadXml(element);
+    window->SetupPositions();
+    return window;
+}
 
 class Store : public GameFlow {
 protected:
     void SetUp() override {
         GameFlow::SetUp();
         if (HasFatalFailure()) return;
-        WriteWindow("Shop");
+        WriteWindow("Shop", "Refreshed");
+        WriteWindow("Packs", "Refreshed");
+        windowFactory = &MakeStoreWindow;
+        RefreshedWindow::heard = [this](const std::string& name) {
+            // What the window shows once it is told: the item is applied by then.
+            refreshed.push_back(name + " " + std::to_string(player->GetItemCount("life")) + " " +
+                                std::to_string(player->health.count) + " " +
+                                std::to_string(player->GetItemCount("error")));
+        };
         Start();
+        if (HasFatalFailure()) return;
         pugi::xml_document store;
         ASSERT_TRUE(store.load_string(R"(<store>
   <item name="life" value="5"><item name="life" value="7"><item name="life" value="-1"/></item></item>
@@ -37,12 +66,17 @@ protected:
         context->packs.FindPack("pack1", 0)->properties.Set("inapp", "pack_one");
         context->packs.FindPack("pack1", 0)->properties.Set("is_lock", true);
     }
+    void TearDown() override {
+        RefreshedWindow::heard = nullptr;
+        GameFlow::TearDown();
+    }
     void Buy(const std::string& name) {
         product.name = name;
         game->succeededProduct = &product;
         game->ApplyStoreItem(0);
     }
     KAV::KSInAppProduct product;
+    std::vector<std::string> refreshed;  // "window life lives errors" at each refresh
 };
 
 TEST_F(Store, EachItemChangesWhatItSellsAndTheShopIsToldLast) {
@@ -64,7 +98,13 @@ TEST_F(Store, EachItemChangesWhatItSellsAndTheShopIsToldLast) {
     };
     for (const Row& row : rows) {
         TakeEvents();
+        refreshed.clear();
         Buy(row.name);
+        const std::string after =
+            std::to_string(row.life) + " " + std::to_string(row.lives) + " " + std::to_string(row.error);
+        std::vector<std::string> told = {"Shop " + after};
+        if (std::string(row.name).rfind("pack", 0) == 0) told.insert(told.begin(), "Packs " + after);
+        EXPECT_EQ(refreshed, told) << row.name;
         EXPECT_EQ(player->GetItemCount("life"), row.life) << row.name;
         EXPECT_EQ(player->health.count, row.lives) << row.name;
         EXPECT_EQ(player->GetItemCount("error"), row.error) << row.name;
