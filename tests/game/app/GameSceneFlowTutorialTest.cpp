@@ -145,5 +145,34 @@ TEST_F(ShowStep, TheLevelClosesRestartsAndStepsOnThroughTheServices) {
     EXPECT_FALSE(IsOpen("step_a"));
 }
 
+// A step file that is no window file is left out with a line naming it; the steps around
+// it keep their order.
+TEST_F(GameFlow, AStepFileThatDoesNotLoadIsLeftOut) {
+    WriteStep("s00.xml", "step_a");
+    folder_->Write("tutorial1/tutorial/01/s01.xml", "<window _type='TWindow_TutorialStep' _name='broken'");
+    WriteStep("s02.xml", "step_c");
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(said.find("s01.xml"), std::string::npos) << said;
+    EXPECT_EQ(gcTutorialManager::Instance().tutorials.at("tutorial1.01"),
+              (std::vector<std::string>{"step_a", "step_c"}));
+    EXPECT_EQ(context->windows.FindWindow("broken"), nullptr);
+}
+
+TEST_F(GameFlow, ALevelWhoseOnlyStepDoesNotLoadHasNoTutorial) {
+    folder_->Write("tutorial1/tutorial/01/s00.xml", "not a window");
+    testing::internal::CaptureStderr();
+    Start();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(gcTutorialManager::Instance().tutorials.empty());
+    // Its level starts all the same, with nothing shown.
+    ASSERT_TRUE(game->StartLevel("tutorial1.01"));
+    EXPECT_EQ(gcTutorialManager::Instance().currentStep, nullptr);
+    EXPECT_TRUE(TakeEvents().empty());
+}
+
 }  // namespace
 }  // namespace scene_flow_test
