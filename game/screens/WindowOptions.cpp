@@ -72,17 +72,14 @@ void gcWindow_Options::OnShowBegin() {
     if (auto* slider = Control<KC_GUI_SIMPLE_SLIDER>(gui, kSoundSlider)) slider->SetValue(currentPlayer->soundVolume);
     if (config.IsTouchPlatform()) return;
     if (auto* box = Control<KC_GUI_CHECKBOX_INTERFACE>(gui, kCursorBox)) box->SetChecked(currentPlayer->gameCursor, true);
-    auto* fullscreen = Control<KC_GUI_CHECKBOX_INTERFACE>(gui, kFullscreenBox);
-    if (gDesktopWidth < 1024 || gDesktopHeight < 768) {
-        // The game window cannot be shown whole in a window on so small a desktop.
-        if (fullscreen != nullptr) {
-            fullscreen->SetEnabled(false);
-            fullscreen->SetVisible(false);
-        }
-        if (KC_GUI_OBJECT* label = Control<KC_GUI_OBJECT>(gui, kFullscreenLabel)) label->SetVisible(false);
-    } else if (fullscreen != nullptr) {
-        fullscreen->SetChecked(fullscreenAtShow, true);
+    // The game window cannot be shown whole in a window on a smaller desktop: no choice.
+    const bool choice = gDesktopWidth >= 1024 && gDesktopHeight >= 768;
+    if (auto* fullscreen = Control<KC_GUI_CHECKBOX_INTERFACE>(gui, kFullscreenBox)) {
+        fullscreen->SetEnabled(choice);
+        fullscreen->SetVisible(choice);
+        if (choice) fullscreen->SetChecked(fullscreenAtShow, true);
     }
+    if (KC_GUI_OBJECT* label = Control<KC_GUI_OBJECT>(gui, kFullscreenLabel)) label->SetVisible(choice);
 }
 
 void gcWindow_Options::OnClick(int id) {

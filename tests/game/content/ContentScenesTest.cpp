@@ -33,6 +33,8 @@ const char* const kNamesTheCodeReaches[] = {
     "Title", "Confirm_Exit", "Players_EditBox",
     // store
     "Shop", "Offerwall",
+    // options and help
+    "Options", "Help", "Help_Solving", "Help_Gameplay", "Help_TipsTricks", "Credits",
 };
 
 // Names the code hides or looks up though no window carries them: the coins bar shows the
