@@ -8,6 +8,15 @@
 
 namespace KAV {
 
+namespace {
+
+KS_COLORf ColorOf(uint32_t argb) {
+    const KS_COLOR bytes = KS_COLOR::FromARGB(argb);
+    return {bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f};
+}
+
+}  // namespace
+
 KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     : KC_GUI_OBJECT(ReadInt(element.attribute("ID").value())), animation(new G_ANIMATION()) {
     kind = GK_IMAGE;
@@ -16,11 +25,30 @@ KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     animation->LoadXml(element);
     if (const pugi::xml_attribute hotSpot = element.attribute("HOT_SPOT"))
         animation->SetHotSpotCode(HotSpotFromName(hotSpot.value()));
+    // The element's own "COLOR", when it has one, is the starting colour.
+    if (animation->vertices != nullptr) color = ColorOf(animation->vertices[0].color);
 }
 
 KC_GUI_IMAGE::~KC_GUI_IMAGE() { delete animation; }
 
-void KC_GUI_IMAGE::SetFile(const std::string& textureName) { animation->SetTextureName(textureName); }
+void KC_GUI_IMAGE::SetFile(const std::string& textureName) {
+    animation->SetTextureName(textureName);
+    // A new texture comes with white vertices.
+    ApplyColor(alpha);
+}
+
+void KC_GUI_IMAGE::SetColor(const KS_COLORf& value) {
+    color = value;
+    ApplyColor(alpha);
+}
+
+void KC_GUI_IMAGE::ApplyColor(float fade) {
+    if (animation->vertices == nullptr) return;
+    KS_COLORf shown = color;
+    shown.a = color.a * fade;
+    const uint32_t argb = ColorToARGB(shown);
+    for (int i = 0; i < animation->vertexCount; ++i) animation->vertices[i].color = argb;
+}
 
 KSGuiPair* KC_GUI_IMAGE::Update() {
     animation->Update();
@@ -35,11 +63,11 @@ KSTextureRecord* KC_GUI_IMAGE::GetTexture() { return animation->texture; }
 
 void KC_GUI_IMAGE::LoadResources() {
     animation->AcquireTexture();
-    ApplyAlpha(alpha);
+    ApplyColor(alpha);
 }
 
 void KC_GUI_IMAGE::ReleaseResources() { animation->ReleaseTexture(); }
 
-void KC_GUI_IMAGE::ApplyAlpha(float value) { ApplyQuadAlpha(animation, value); }
+void KC_GUI_IMAGE::ApplyAlpha(float value) { ApplyColor(value); }
 
 }  // namespace KAV

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gui/GuiObject.h"
+#include "engine/runtime/Records.h"
 
 namespace pugi {
 class xml_node;
@@ -23,6 +24,9 @@ public:
     // A loaded image swaps its texture for the named one; an unloaded one only takes
     // the name.
     void SetFile(const std::string& textureName);
+    // Every vertex takes the colour; its alpha is multiplied by the widget's own alpha
+    // (the window's fade). Kept across texture loads and swaps.
+    void SetColor(const KS_COLORf& value);
 
     KSGuiPair* Update() override;
     void Draw() override;
@@ -36,6 +40,11 @@ public:
     void ApplyAlpha(float value) override;
 
     G_ANIMATION* animation = nullptr;  // owned; on the widget's transform
+    KS_COLORf color{1.0f, 1.0f, 1.0f, 1.0f};
+
+private:
+    // The colour, its alpha times `fade`, into every vertex.
+    void ApplyColor(float fade);
 };
 
 }  // namespace KAV

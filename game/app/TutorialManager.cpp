@@ -44,7 +44,6 @@ bool gcTutorialManager::Load(KCPackManager& packs, KCWindowManager& manager, con
                 ReleaseXml(document);
                 auto* step = dynamic_cast<gcWindow_TutorialStep*>(manager.CreateWindowFromFile(file));
                 if (step == nullptr) continue;
-                step->tutorialManager = this;
                 steps.push_back(step->name);
             }
             if (!steps.empty()) tutorials[level->GetProperty("name").GetString()] = std::move(steps);

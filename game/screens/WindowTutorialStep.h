@@ -1,46 +1,106 @@
 #pragma once
-// One step of a level's tutorial: a window that teaches one move and leads on to the
-// next step through its next button.
+// One step of a level's tutorial: a window that sends scripted game commands when it
+// starts and ends, waits for its finishing condition (cells opened or a game event),
+// undoes the moves that do not belong to it with an error flash, and leads on to the
+// next step or into the game through its buttons.
 #include <string>
 #include <vector>
 
 #include "engine/objects/BotList.h"
+#include "engine/objects/MessageBus.h"
 #include "engine/objects/PropertyMap.h"
+#include "engine/runtime/Records.h"
 #include "engine/windows/Window.h"
 
-class gcTutorialManager;
+class gcElement;
 
-class gcWindow_TutorialStep : public KAV::KCWindow {
+namespace KAV {
+class KC_BASE;
+class KC_GUI_IMAGE;
+}  // namespace KAV
+
+class gcWindow_TutorialStep : public KAV::KCWindow, public KAV::gListener {
 public:
     struct Message {
         std::string command;  // a game command text
         float delay = 0.0f;   // seconds after the step shows
     };
 
+    // The bus handlers go into the listener map here; the window joins the bus on show.
+    gcWindow_TutorialStep();
     ~gcWindow_TutorialStep() override;
-    // "messages_start" and "messages_end": one message per child, in document order.
+
+    // "messages_start", "messages_end" and "finish".
     void LoadCustom(const pugi::xml_node& element) override;
-    // The start messages: at once, or after their delay.
+    // The "settings" element: "button_next", "button_start_game", "is_in_stack" and the
+    // error flash ("error_time", "error_color_start", "error_color_end", "error_id").
+    void LoadSettings(const pugi::xml_node& settings) override;
+    // Joins the bus, takes the required cells afresh, hides the error image and sends the
+    // start messages: at once, or after their delay.
     void OnShowBegin() override;
     void OnUpdate() override;
-    // The end messages, at once.
+    // Pending delayed messages are dropped, then the end messages go out at once.
     void OnHideBegin() override;
-    // The "settings" element: "button_next", "button_start_game", "is_in_stack", ...
-    void LoadSettings(const pugi::xml_node& settings) override;
-    // The next button shows the manager's next step.
+    // Leaves the bus.
+    void OnHidden() override;
     void OnClick(int id) override;
 
     // Queued behind the windows waiting to open instead of shown at once.
     bool IsInStack() const;
-    // The step shown again: hidden at once and opened anew.
+    // The step shown again while it shows: pending delayed messages dropped, the end
+    // messages sent, then the start messages again.
     void Replay();
+    // The tutorial manager's next step.
     void ShowNextStep();
+    // Under the fade: the first level of the first normal pack, the tutorial left.
+    void StartGame();
+    // The move just made undone and the error image flashed.
+    void ShowError();
+    bool HasTrigger(const std::string& trigger) const;
+
+    // The bus events.
+    void OnMoveRight(const std::vector<gcElement*>& cells);
+    void OnMoveWrong();
+    void OnTrigger(const std::string& trigger);
+    void OnHintStarted();
+    void OnHintUsed();
+    void OnCommandText(const std::string& text);
+
+    // "c r|c r|...": the pairs of two whole numbers; any other piece is dropped, and when
+    // one is, one standard-error line names `source`.
+    static std::vector<KAV::KS_POINT> ReadCells(const std::string& text, const std::string& source);
+    // Hexadecimal ARGB ("AARRGGBB", optional "0x") as four channels in 0..1; anything
+    // else is opaque white.
+    static KAV::KS_COLORf ReadColor(const std::string& text);
 
     KAV::KCPropertyMap settings;
     KAV::KCBotList messageBots;  // delayed start messages
     std::vector<Message> startMessages;
     std::vector<Message> endMessages;
-    gcTutorialManager* tutorialManager = nullptr;  // not owned
+    bool elementsMode = false;
+    std::vector<KAV::KS_POINT> requiredCells;
+    std::vector<KAV::KS_POINT> remainingCells;
+    std::vector<std::string> triggers;
+    KAV::KC_GUI_IMAGE* errorImage = nullptr;  // not owned; a widget of the window
+    float errorTime = 0.0f;
+    KAV::KS_COLORf errorStartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    KAV::KS_COLORf errorEndColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Between a hint's flight start and its use: the hint opens its cell as a move of its
+    // own, which is no move of the player's.
+    bool hintFlying = false;
+    KAV::KC_BASE* flashBot = nullptr;  // the running half of the flash, in the window bots
+
+private:
+    static void OnFlashColor(void* step, KAV::KS_COLORf* color);
+    static void OnFlashHalfway(void* step);
+    static void OnFlashDone(void* step);
+    static void OnStartGameFade(uintptr_t step);
+    // The flash half from one colour to the other; `then` after it.
+    void StartFlashHalf(const KAV::KS_COLORf& from, const KAV::KS_COLORf& to, void (*then)(void*));
+    void SendStartMessages();
+    void SendEndMessages();
+    // Neither hiding nor hidden: a step on its way out no longer takes events.
+    bool TakesEvents() const;
 };
 
 KAV::KCWindow* CreateWindow_TutorialStep();

@@ -70,7 +70,6 @@ TEST_F(ContentTutorial, EveryTutorialLevelHasItsStepsInNameOrder) {
       for (size_t step = 0; step < found->second.size(); ++step) {
         auto* window = dynamic_cast<gcWindow_TutorialStep*>(windows.FindWindow(found->second[step]));
         ASSERT_NE(window, nullptr) << files[step];
-        EXPECT_EQ(window->tutorialManager, &tutorials);
         ASSERT_TRUE(window->settings.Has("button_next")) << files[step];
         EXPECT_NE(window->gui->root->FindChildById(window->settings.GetInt("button_next")), nullptr) << files[step];
         // The cells are open to the player while a step shows.
