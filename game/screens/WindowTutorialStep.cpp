@@ -140,7 +140,12 @@ void gcWindow_TutorialStep::LoadCustom(const pugi::xml_node& element) {
     if (!finish) return;
     if (const pugi::xml_node elements = finish.child("elements")) {
         elementsMode = true;
-        requiredCells = ReadCells(elements.attribute("value").value(), SourceOf(element, name));
+        // A cell opens once: named twice, it is waited for once.
+        for (const KS_POINT& cell : ReadCells(elements.attribute("value").value(), SourceOf(element, name))) {
+            const bool known = std::any_of(requiredCells.begin(), requiredCells.end(),
+                                           [&cell](const KS_POINT& other) { return other.x == cell.x && other.y == cell.y; });
+            if (!known) requiredCells.push_back(cell);
+        }
     }
     // From the first "action" on, every sibling node is a trigger, an "elements" after it
     // too. The default parse keeps no comments, so a comment there adds nothing.
