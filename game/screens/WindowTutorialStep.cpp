@@ -75,6 +75,8 @@ std::string SourceOf(const pugi::xml_node& element, const std::string& windowNam
 
 }  // namespace
 
+bool gcWindow_TutorialStep::hintCellPending = false;
+
 gcWindow_TutorialStep::gcWindow_TutorialStep() {
     AddHandler(MSG_MOVE_RIGHT, this, +[](void* step, const std::vector<gcElement*>* cells) {
         if (cells != nullptr) static_cast<gcWindow_TutorialStep*>(step)->OnMoveRight(*cells);
@@ -259,7 +261,12 @@ bool gcWindow_TutorialStep::HasTrigger(const std::string& trigger) const {
 bool gcWindow_TutorialStep::TakesEvents() const { return opened && !IsHiding(); }
 
 void gcWindow_TutorialStep::OnMoveRight(const std::vector<gcElement*>& cells) {
-    if (!TakesEvents() || hintFlying) return;
+    if (!TakesEvents()) return;
+    if (hintCellPending) {
+        hintCellPending = false;
+        return;
+    }
+    if (hintFlying) return;
     if (HasTrigger("level_did_complete")) return;
     if (!triggers.empty()) {
         ShowError();
@@ -286,7 +293,9 @@ void gcWindow_TutorialStep::OnTrigger(const std::string& trigger) {
 }
 
 void gcWindow_TutorialStep::OnHintStarted() {
-    if (TakesEvents()) hintFlying = true;
+    if (!TakesEvents()) return;
+    hintFlying = true;
+    hintCellPending = true;
 }
 
 void gcWindow_TutorialStep::OnHintUsed() {

@@ -85,8 +85,11 @@ public:
     float errorTime = 0.0f;
     KAV::KS_COLORf errorStartColor{1.0f, 1.0f, 1.0f, 1.0f};
     KAV::KS_COLORf errorEndColor{1.0f, 1.0f, 1.0f, 1.0f};
-    // Between a hint's flight start and its use: the hint opens its cell as a move of its
-    // own, which is no move of the player's.
+    // From a hint's flight start until the move that opens its cell: that move is the
+    // hint's, not the player's. The hint is used (and its step may move on) before or after
+    // the cell's move arrives, so the next step may be the one to hear it: shared by all.
+    static bool hintCellPending;
+    // Between the flight start and the hint's use (the player's input is locked then).
     bool hintFlying = false;
     KAV::KC_BASE* flashBot = nullptr;  // the running half of the flash, in the window bots
 

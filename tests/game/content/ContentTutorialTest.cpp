@@ -70,12 +70,15 @@ TEST_F(ContentTutorial, EveryTutorialLevelHasItsStepsInNameOrder) {
       for (size_t step = 0; step < found->second.size(); ++step) {
         auto* window = dynamic_cast<gcWindow_TutorialStep*>(windows.FindWindow(found->second[step]));
         ASSERT_NE(window, nullptr) << files[step];
-        ASSERT_TRUE(window->settings.Has("button_next")) << files[step];
-        EXPECT_NE(window->gui->root->FindChildById(window->settings.GetInt("button_next")), nullptr) << files[step];
-        // The cells are open to the player while a step shows.
+        // The tutorial's first step, the welcome, is left by its next button; the others
+        // may wait for cells or events.
+        if (i == 0 && step == 0) ASSERT_TRUE(window->settings.Has("button_next")) << files[step];
+        if (window->settings.Has("button_next"))
+          EXPECT_NE(window->gui->root->FindChildById(window->settings.GetInt("button_next")), nullptr) << files[step];
+        // The cells are open to the player while a step shows, or once it ends.
         bool opens = false;
-        for (const auto& message : window->startMessages)
-          opens = opens || message.command == "gameplay::process::is_block::false";
+        for (const auto* list : {&window->startMessages, &window->endMessages})
+          for (const auto& message : *list) opens = opens || message.command == "gameplay::process::is_block::false";
         EXPECT_TRUE(opens) << files[step];
         ExpectTexts(*window);
       }

@@ -41,6 +41,7 @@ protected:
         scope = std::make_unique<gcGameplayServicesScope>(services);
         gcTutorialManager& tutorials = gcTutorialManager::Instance();
         tutorials.Clear();
+        gcWindow_TutorialStep::hintCellPending = false;
         tutorials.tutorials["t"] = {"step", "second", "third"};
     }
     void TearDown() override {
@@ -209,6 +210,19 @@ TEST_F(TutorialStepTest, TheHintsOwnCellIsNoMoveOfThePlayers) {
     // Before a flight and after its landing the player's moves count again.
     Make("<finish><action value='use_hint'/></finish>");
     Move(KAV::MSG_MOVE_RIGHT, {{2, 2}});
+    EXPECT_EQ(Take(), Commands{kUndo});
+
+    // The hint used first and its cell's move after it: the step after the hint step hears
+    // that move, and takes it for no move of the player's either; the next one counts.
+    Make("<finish><action value='use_hint'/></finish>");
+    bus.Post(KAV::MSG_HINT_STARTED);
+    bus.Post(KAV::MSG_HINT_USED);
+    EXPECT_TRUE(MovedOn());
+    Make("<finish><action value='use_store'/></finish>");
+    Move(KAV::MSG_MOVE_RIGHT, {{2, 3}});
+    EXPECT_EQ(Take(), Commands{});
+    EXPECT_FALSE(Flashing());
+    Move(KAV::MSG_MOVE_RIGHT, {{2, 4}});
     EXPECT_EQ(Take(), Commands{kUndo});
 }
 
