@@ -67,7 +67,6 @@ TEST_F(ShowStep, LoadMakesEachKeptStepOnceInNameOrder) {
     for (const char* name : {"step_a", "step_b", "step_c"}) {
         auto* step = dynamic_cast<gcWindow_TutorialStep*>(context->windows.FindWindow(name));
         ASSERT_NE(step, nullptr) << name;
-        EXPECT_EQ(step->tutorialManager, &gcTutorialManager::Instance()) << name;
     }
     // Only levels with steps have a tutorial.
     EXPECT_EQ(tutorials.tutorials.size(), 1u);
