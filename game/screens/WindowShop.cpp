@@ -2,8 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
-
 #include "engine/data/InAppStore.h"
 #include "engine/data/StoreItems.h"
 #include "engine/data/StringTable.h"
@@ -16,7 +14,6 @@
 #include "engine/objects/PropertyMap.h"
 #include "engine/render/Animation.h"
 #include "engine/runtime/TextConvert.h"
-#include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
