@@ -58,4 +58,12 @@ KCAdManager& GetAdManager() {
     return manager;
 }
 
+void KCAdManager::SetWrapper(int network, std::unique_ptr<KIAdWrapper> wrapper) {
+    if (wrapper) {
+        wrappers_[network] = std::move(wrapper);
+    } else {
+        wrappers_.erase(network);
+    }
+}
+
 }  // namespace KAV

@@ -108,6 +108,9 @@ public:
     virtual KIAdWrapper* NewWrapper(int network);
     // The registered network of that number, or null.
     KIAdWrapper* GetWrapper(int network) const;
+    // Puts that network object under its number in place of any before it (a test's own
+    // recording network); null takes the number's network away.
+    void SetWrapper(int network, std::unique_ptr<KIAdWrapper> wrapper);
 
     KIAdDelegate* delegate = nullptr;  // the game; never called from here
 

@@ -109,6 +109,25 @@ TEST(AdNetworks, ANetworkThatStartsIsRegisteredOncePerNumberAndDeletedWithTheMan
     EXPECT_EQ(alive, 0);
 }
 
+TEST(AdNetworks, AWrapperSetUnderANumberReplacesTheOneThereAndNullTakesItAway) {
+    KCAdManager manager;
+    auto* first = new KCAdWrapperTest(&manager);
+    manager.SetWrapper(AD_SPONSORPAY, std::unique_ptr<KIAdWrapper>(first));
+    EXPECT_EQ(manager.GetWrapper(AD_SPONSORPAY), first);
+    EXPECT_EQ(manager.GetWrapper(AD_TAPJOY), nullptr);
+    // Taken: a list naming the network registers nothing over it.
+    KCPropertyMap settings;
+    settings.Set("name", "sponsorpay");
+    EXPECT_FALSE(manager.CreateWrapper(settings));
+    auto* second = new KCAdWrapperTest(&manager);
+    manager.SetWrapper(AD_SPONSORPAY, std::unique_ptr<KIAdWrapper>(second));
+    EXPECT_EQ(manager.GetWrapper(AD_SPONSORPAY), second);
+    manager.SetWrapper(AD_SPONSORPAY, nullptr);
+    EXPECT_EQ(manager.GetWrapper(AD_SPONSORPAY), nullptr);
+    manager.SetWrapper(AD_TAPJOY, nullptr);  // nothing there: nothing happens
+    EXPECT_EQ(manager.GetWrapper(AD_TAPJOY), nullptr);
+}
+
 TEST(AdNetworks, TheListenerIsKeptAndItsEventsDoNothingByDefault) {
     KIAdDelegate listener;
     listener.OnAdReward(5);

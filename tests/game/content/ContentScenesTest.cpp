@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -104,6 +105,25 @@ TEST_F(ContentScenes, TheLevelGridIsMadeBeforeTheSideBarThatHooksIt) {
     ASSERT_EQ(position.count("Levels"), 1u);
     ASSERT_EQ(position.count("Sidebar"), 1u);
     EXPECT_LT(position["Levels"], position["Sidebar"]);
+}
+
+// A TRANSFORM reads position, hot spot, rotation and scale, three numbers each: a widget
+// whose scale is zero is never seen and never hit.
+TEST_F(ContentScenes, EveryTransformInAListedWindowHasASizeAndNoRotation) {
+    for (const std::string& file : listed) {
+        pugi::xml_document* document = files.Xml(file);
+        ASSERT_NE(document, nullptr) << file;
+        for (const pugi::xpath_node& found : document->select_nodes("//TRANSFORM")) {
+            std::istringstream text(found.node().text().get());
+            std::vector<float> numbers;
+            for (float n = 0; text >> n;) numbers.push_back(n);
+            ASSERT_EQ(numbers.size(), 12u) << file << ": \"" << found.node().text().get() << "\"";
+            EXPECT_EQ(numbers[6] == 0 && numbers[7] == 0 && numbers[8] == 0, true)
+                << file << " turns a widget: \"" << found.node().text().get() << "\"";
+            EXPECT_NE(numbers[9], 0.0f) << file << ": \"" << found.node().text().get() << "\"";
+            EXPECT_NE(numbers[10], 0.0f) << file << ": \"" << found.node().text().get() << "\"";
+        }
+    }
 }
 
 }  // namespace
