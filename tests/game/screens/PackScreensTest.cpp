@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/data/Pack.h"
+#include "engine/data/PackManager.h"
+#include "engine/gui/Label.h"
+#include "game/screens/ScreenKit.h"
+#include "game/screens/WindowPack.h"
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
@@ -29,7 +33,25 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class PackScreens : public ScreenFixture {};
+class PackScreens : public ScreenFixture {
+protected:
+    void ShowPacks() {
+        ASSERT_TRUE(WaitOpen("Title"));
+        Click(kPlayX, kPlayY);
+        ASSERT_TRUE(WaitOpen("Packs"));
+        ASSERT_TRUE(WaitIdle());
+    }
+    KAV::KCPack& Pack(int i) { return context().packs.GetPacks(KAV::PACK_NORMAL).at(size_t(i)); }
+    std::wstring Label(KAV::KCPack& pack, const char* property) {
+        auto* label = dynamic_cast<KAV::KC_GUI_WLABEL*>(CardWidget(pack, property));
+        return label != nullptr ? label->text : L"(no label)";
+    }
+};
+
+constexpr uint32_t kMarker = 0xFFFFD166;
+// The marker ring (232 x 192 over a 160 px picture with a 5 px stroke 5 px in) runs
+// about 108 px right of a card's centre.
+constexpr int kRingDx = 108;
 
 TEST_F(PackScreens, PlayOnTheTitleOpensThePacksAndTheFirstCardItsLevels) {
     Start();
@@ -57,6 +79,70 @@ TEST_F(PackScreens, PlayOnTheTitleOpensThePacksAndTheFirstCardItsLevels) {
     EXPECT_FALSE(IsOpen("Packs"));
     ASSERT_NE(context().packs.currentPack, nullptr);
     EXPECT_NE(context().packs.currentPack->GetFolder().find("pack01"), std::string::npos);
+}
+
+TEST_F(PackScreens, TheMarkerSitsOnTheLastOpenPackAndCardsShowScoresConditionsAndPrices) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowPacks());
+    // Packs 1 to 3 open, 4 closed; seventeen stars in the first.
+    for (int i : {1, 2}) Pack(i).properties.Set("is_open", true);
+    KAV::KCPack& first = Pack(0);
+    for (size_t i = 0; i < 9; ++i) first.GetLevel(i)->properties.Set("stars", i < 8 ? 2 : 1);
+    Window("Packs")->Refresh();
+    Frames(2);
+    EXPECT_EQ(Label(first, "gui_score"), L"17/48");
+    EXPECT_EQ(Label(Pack(3), "gui_required"), L"54");
+    EXPECT_FALSE(CardWidget(Pack(1), "gui_active")->visible);
+    EXPECT_TRUE(CardWidget(Pack(2), "gui_active")->visible);
+    EXPECT_TRUE(CardWidget(Pack(3), "gui_close")->visible);
+    EXPECT_FALSE(CardWidget(Pack(3), "gui_open")->visible);
+    // In the picture: the ring right of the third card, none right of the second.
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[2] + kRingDx, kCardY[0]), kMarker, 24));
+    EXPECT_FALSE(KAV::test::ColorNear(Pixel(kCardX[1] + kRingDx, kCardY[0]), kMarker, 24));
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[1] + 60), kLockedFace, 6));
+}
+
+TEST_F(PackScreens, ThePageArrowTurnsToTheSecondPageWhereTheSoldPackShowsItsPrice) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowPacks());
+    auto* packs = dynamic_cast<gcWindow_Pack*>(Window("Packs"));
+    ASSERT_NE(packs, nullptr);
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kCream, 6));
+    Click(962, 700);  // the page-number widget's next arrow
+    Frames(60);
+    EXPECT_EQ(packs->pages->currentPage, 1);
+    // The seventh pack alone on the page: its closed face where the first card was, and
+    // nothing where the second was.
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kLockedFace, 6));
+    EXPECT_FALSE(KAV::test::ColorNear(Pixel(kCardX[1] - 80, kCardY[0] + 60), kLockedFace, 6));
+    KAV::KCPack& sold = Pack(6);
+    EXPECT_EQ(Label(sold, "gui_required"), std::to_wstring(sold.GetProperty("price").GetInt()));
+    Click(302, 700);  // back
+    Frames(60);
+    EXPECT_EQ(packs->pages->currentPage, 0);
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kCream, 6));
+}
+
+// The grids hold the pack manager's packs: a grid going first leaves them whole (the
+// sanitizer build reads every one after the window is gone).
+TEST_F(PackScreens, APackGridDeletedBeforeThePackManagerLeavesEveryPackWhole) {
+    Start();
+    ASSERT_TRUE(WaitOpen("Title"));
+    for (const char* name : {"Packs", "Tutorial"}) {
+        KAV::KCWindow* grid = Window(name);
+        ASSERT_NE(grid, nullptr);
+        auto& windows = context().windows.windows;
+        windows.erase(std::find(windows.begin(), windows.end(), grid));
+        context().windows.openWindows.remove(grid);
+        delete grid;
+    }
+    for (int type : {KAV::PACK_NORMAL, KAV::PACK_TUTORIAL}) {
+        for (KAV::KCPack& pack : context().packs.GetPacks(type)) {
+            EXPECT_FALSE(pack.GetProperty("name").GetString().empty());
+            EXPECT_GT(pack.LevelCount(), 0u);
+            EXPECT_NE(pack.gui, nullptr);
+        }
+    }
 }
 
 TEST_F(PackScreens, ARestartKeepsTheSaveFolderAndItsPlayer) {
