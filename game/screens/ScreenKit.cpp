@@ -45,6 +45,12 @@ void HideWindow(const std::string& name, bool instant) {
     if (KCWindow* window = windows->FindOpenWindow(name)) window->Hide(instant);
 }
 
+void PlayWidgetSound(KCWindow& window, const KSGuiPair* hit) {
+    if (hit == nullptr || hit->event == GE_CLICK || window.sound.function == nullptr) return;
+    const std::string name = window.GetSoundName(hit->id);
+    if (!name.empty()) window.sound.function(window.sound.user, name);
+}
+
 bool EditionFlag(const std::string& key) {
     return gcConfig::Instance().editionSettings.GetBool(key);
 }

@@ -11,6 +11,7 @@ namespace KAV {
 class KC_GUI_OBJECT;
 class KCWindow;
 class KCWindowManager;
+struct KSGuiPair;
 }
 
 // Null before the configuration has loaded (tests that make a screen on its own).
@@ -26,6 +27,9 @@ bool IsWindowOpen(const std::string& name);
 KAV::KCWindow* OpenWindow(const std::string& name, bool instant = false);
 // Hides it when open.
 void HideWindow(const std::string& name, bool instant = false);
+// The window's sound for a widget that answered a release without a click of its own (a
+// page-number widget's arrow turning the page); a click has played its sound already.
+void PlayWidgetSound(KAV::KCWindow& window, const KAV::KSGuiPair* hit);
 // The edition setting as a switch ("1"/"true").
 bool EditionFlag(const std::string& key);
 // Whether the edition runs on a touch platform.

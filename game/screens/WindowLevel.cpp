@@ -100,6 +100,12 @@ void gcWindow_Level::OnHideBegin() {
 
 void gcWindow_Level::OnHidden() { ReturnPages(); }
 
+KSGuiPair* gcWindow_Level::OnMouseUp(int button) {
+    KSGuiPair* hit = KCWindow::OnMouseUp(button);
+    PlayWidgetSound(*this, hit);
+    return hit;
+}
+
 void gcWindow_Level::RefreshCells() {
     if (pages != nullptr) RefreshCardMarks(*pages, &FillLevelCard);
 }

@@ -17,6 +17,8 @@ public:
     void OnShown() override;
     void OnHideBegin() override;
     void OnHidden() override;
+    // A page turned by the page-number widget's arrows sounds as a click.
+    KAV::KSGuiPair* OnMouseUp(int button) override;
     void Refresh() override { RefreshCells(); }
     void OnClick(int id) override {}
 

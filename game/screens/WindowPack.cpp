@@ -60,6 +60,12 @@ void gcWindow_PackGrid::OnGuiLoaded(const pugi::xml_node&) {
 
 void gcWindow_PackGrid::OnShowBegin() { OpenWindow(titleWindow_); }
 
+KSGuiPair* gcWindow_PackGrid::OnMouseUp(int button) {
+    KSGuiPair* hit = KCWindow::OnMouseUp(button);
+    PlayWidgetSound(*this, hit);
+    return hit;
+}
+
 void gcWindow_PackGrid::OnShown() {
     pages->SetInputLocked(false);
     pages->RebuildVisible();

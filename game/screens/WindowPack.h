@@ -23,6 +23,8 @@ public:
     void OnShown() override;
     void OnHideBegin() override;
     void OnClick(int id) override {}
+    // A page turned by the page-number widget's arrows sounds as a click.
+    KAV::KSGuiPair* OnMouseUp(int button) override;
 
     KAV::KCPagesItem* CreateItem(const pugi::xml_node& node, int index) override { return nullptr; }
 

@@ -42,6 +42,12 @@ const char* const kNamesTheCodeReaches[] = {
 // stars, and the side bar's own button goes back. Hiding an absent window does nothing.
 const char* const kNamesNotAuthored[] = {"Back", "Stars"};
 
+// Windows whose every control sounds when used; each screen adds its windows.
+const char* const kWindowsThatSound[] = {
+    "Sidebar", "Packs", "Tutorial", "Levels", "confirm_health_is_empty", "confirm_pack_is_close",
+    "confirm_pack_buy", "confirm_pack_buy_dont_have_money",
+};
+
 class ContentScenes : public content::MountedWindowsTest {
 protected:
     void SetUp() override {
@@ -124,6 +130,38 @@ TEST_F(ContentScenes, EveryTransformInAListedWindowHasASizeAndNoRotation) {
             EXPECT_NE(numbers[10], 0.0f) << file << ": \"" << found.node().text().get() << "\"";
         }
     }
+}
+
+TEST_F(ContentScenes, EveryControlOfTheSoundingWindowsHasASoundTheLibraryHolds) {
+    pugi::xml_document* library = files.Xml("data/share/main/other sound.xml");
+    ASSERT_NE(library, nullptr);
+    std::set<std::string> sounds;
+    for (pugi::xml_node item : library->document_element().find_child_by_attribute("group", "name", "sounds").children("item"))
+        sounds.insert(item.attribute("name").value());
+    ASSERT_FALSE(sounds.empty());
+    std::set<std::string> wanted(std::begin(kWindowsThatSound), std::end(kWindowsThatSound));
+    for (const std::string& file : listed) {
+        pugi::xml_document* document = files.Xml(file);
+        ASSERT_NE(document, nullptr) << file;
+        const pugi::xml_node window = document->document_element();
+        if (wanted.erase(window.attribute("_name").value()) == 0) continue;
+        std::map<int, std::string> itemSounds;
+        for (pugi::xml_node item : window.child("sounds").children("item"))
+            itemSounds[item.attribute("id").as_int()] = item.attribute("sound").value();
+        int controls = 0;
+        for (const char* control : {"BUTTON5", "CHECKBOX", "SIMPLESLIDER", "PAGE_NUMBER"}) {
+            for (const pugi::xpath_node& found : window.select_nodes((std::string(".//") + control).c_str())) {
+                ++controls;
+                const int id = found.node().attribute("ID").as_int();
+                const auto sound = itemSounds.find(id);
+                ASSERT_NE(sound, itemSounds.end()) << file << ": " << control << " " << id << " makes no sound";
+                EXPECT_EQ(sounds.count(sound->second), 1u) << file << ": " << control << " " << id << " plays \""
+                                                           << sound->second << "\", which is no sound";
+            }
+        }
+        EXPECT_GT(controls, 0) << file;
+    }
+    for (const std::string& name : wanted) ADD_FAILURE() << name << " is not a listed window";
 }
 
 }  // namespace

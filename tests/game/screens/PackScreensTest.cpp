@@ -108,9 +108,15 @@ TEST_F(PackScreens, ThePageArrowTurnsToTheSecondPageWhereTheSoldPackShowsItsPric
     auto* packs = dynamic_cast<gcWindow_Pack*>(Window("Packs"));
     ASSERT_NE(packs, nullptr);
     EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kCream, 6));
+    static std::vector<std::string> played;
+    played.clear();
+    const auto heard = packs->sound;
+    packs->sound = {0, [](uintptr_t, const std::string& name) { played.push_back(name); }};
     Click(962, 700);  // the page-number widget's next arrow
     Frames(60);
     EXPECT_EQ(packs->pages->currentPage, 1);
+    EXPECT_EQ(played, std::vector<std::string>{"pageslide"}) << "the turn made no sound";
+    packs->sound = heard;
     // The seventh pack alone on the page: its closed face where the first card was, and
     // nothing where the second was.
     EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kLockedFace, 6));
