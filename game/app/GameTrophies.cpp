@@ -10,6 +10,7 @@
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
+#include "game/screens/WindowTrophyGet.h"
 
 using namespace KAV;
 
@@ -127,7 +128,11 @@ void gcGame::AwardTrophy(const std::string& name) {
     trophyAwarded = true;
     if (auto* player = dynamic_cast<gcPlayer*>(context.players.currentPlayer)) player->AddStatistic("money", trophy->bonus);
     SubmitScores();
-    if (context.windows.FindWindow("Trophy_Get") != nullptr) context.windows.Queue("Trophy_Get");
+    if (KCWindow* window = context.windows.FindWindow("Trophy_Get")) {
+        // Each showing takes the newest trophy still in the window's list.
+        if (auto* earned = dynamic_cast<gcWindow_TrophyGet*>(window)) earned->earned.push_back(trophy);
+        context.windows.Queue("Trophy_Get");
+    }
     // Checked whether or not the window exists: otherwise it could never be earned.
     if (name != kAllTrophies) {
         const G_TROPHY* all = context.trophies.FindTrophy(kAllTrophies);

@@ -10,6 +10,8 @@
 #include "engine/windows/WindowRegistry.h"
 #include "engine/windows/WindowSimple.h"
 #include "game/app/Config.h"
+#include "game/screens/WindowBarHealth.h"
+#include "game/screens/WindowBarMoney.h"
 #include "game/screens/WindowGameFinish.h"
 #include "game/screens/WindowGameMenu.h"
 #include "game/screens/WindowGameStart.h"
@@ -22,6 +24,8 @@
 #include "game/screens/WindowShop.h"
 #include "game/screens/WindowSidebar.h"
 #include "game/screens/WindowTitle.h"
+#include "game/screens/WindowTrophy.h"
+#include "game/screens/WindowTrophyGet.h"
 #include "game/screens/WindowTutorialStep.h"
 
 using namespace KAV;
@@ -43,11 +47,15 @@ const WindowType kFactoryTypes[] = {
     {"WindowSidebar", &Make<gcWindow_Sidebar>},
     {"G_WINDOW_EDITBOX", &Make<KCWindow_Editbox>},
     {"GG_WINDOW_LEVEL", &Make<gcWindow_Level>},
+    {"GG_WINDOW_TROPHY", &Make<gcWindow_Trophy>},
     {"G_WINDOW_SIMPLE", &Make<KCWindow_Simple>},
     {"GG_WINDOW_OPTIONS", &Make<gcWindow_Options>},
     {"GG_WINDOW_HELP", &Make<gcWindow_Help>},
     {"GG_WINDOW_SHOP", &Make<gcWindow_Shop>},
     {"GG_WINDOW_OFFERWALL", &Make<gcWindow_Offerwall>},
+    {"GG_WINDOW_TROPHY_GET", &Make<gcWindow_TrophyGet>},
+    {"GG_WINDOW_SUNIME", &Make<gcWindow_BarMoney>},
+    {"GG_WINDOW_HEALTH", &Make<gcWindow_BarHealth>},
 };
 
 const WindowType kRegistryTypes[] = {

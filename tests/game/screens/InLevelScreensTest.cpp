@@ -107,6 +107,19 @@ protected:
         return label != nullptr ? label->text : L"(no label)";
     }
 
+    // A won level may first earn trophies: each earned window closed with its OK button, as
+    // a player would, until the finish window opens behind them.
+    void CloseEarnedTrophies() {
+        for (int i = 0; i < 900 && !IsOpen("GP_Finish"); ++i) {
+            KAV::KCWindow* earned = Window("Trophy_Get");
+            if (earned != nullptr && IsOpen("Trophy_Get") && !earned->inTransition) {
+                Click(512, 530);
+            } else {
+                Frames(1);
+            }
+        }
+    }
+
     // The lives the saved players file holds for the current player, read by a fresh game.
     int SavedLives() {
         Restart();
@@ -124,6 +137,7 @@ TEST_F(InLevelScreens, AWonLevelShowsItsStarsInItsFinishWindowAndNextStartsTheNe
     const int coins = Player()->statistic.Get("money").GetInt();
     ClickCells(Cells(true));
     ASSERT_TRUE(Scene().IsEnded());
+    CloseEarnedTrophies();
     ASSERT_TRUE(WaitOpen("GP_Finish", 900));
     EXPECT_TRUE(Scene().IsPaused());
     EXPECT_EQ(Text("GP_Finish", 6), L"0");  // no mistakes
@@ -195,6 +209,7 @@ TEST_F(InLevelScreens, TheMenuRestartCostsALifeAndTheFinishRestartDoesNot) {
         ASSERT_TRUE(WaitHidden("GP_Start"));
     }
     ClickCells(Cells(true));
+    CloseEarnedTrophies();
     ASSERT_TRUE(WaitOpen("GP_Finish", 900));
     Click(kFinishRestartX, kFinishY);
     Yes("Confirm_Restart_In_Finish");
@@ -234,6 +249,7 @@ TEST_F(InLevelScreens, TheFinishWindowsLevelsButtonLeavesForTheLevelGridForFree)
     const int lives = Player()->health.count;
     Play("pack01.02");
     ClickCells(Cells(true));
+    CloseEarnedTrophies();
     ASSERT_TRUE(WaitOpen("GP_Finish", 900));
     Click(kLevelsX, kFinishY);
     ASSERT_TRUE(WaitOpen("Levels"));
