@@ -36,6 +36,8 @@ const char* const kNamesTheCodeReaches[] = {
     "Shop", "Offerwall",
     // options and help
     "Options", "Help", "Help_Solving", "Help_Gameplay", "Help_TipsTricks", "Credits",
+    // bars and trophies
+    "Heart", "FeedBack_Heart", "Sumie", "Trophy", "Trophy_Title", "Trophy_Get",
 };
 
 // Names the code hides or looks up though no window carries them: the coins bar shows the
@@ -46,6 +48,7 @@ const char* const kNamesNotAuthored[] = {"Back", "Stars"};
 const char* const kWindowsThatSound[] = {
     "Sidebar", "Packs", "Tutorial", "Levels", "confirm_health_is_empty", "confirm_pack_is_close",
     "confirm_pack_buy", "confirm_pack_buy_dont_have_money",
+    "Heart", "Trophy", "Trophy_Get",
 };
 
 class ContentScenes : public content::MountedWindowsTest {

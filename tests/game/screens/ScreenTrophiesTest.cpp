@@ -214,6 +214,25 @@ TEST_F(Trophies, TheTitleAndDescriptionArePrintedAtTheirShifts) {
     EXPECT_NE(Region(362, descriptionY - 9, 300, 18), description) << "the description is drawn there";
 }
 
+TEST_F(Trophies, TheBonusTemplateIsKeptFromTheFirstShowingAndTheTextCutAt200) {
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NE(earnedWindow->bonusLabel, nullptr);
+    // A translation that runs long: the number shows, the text stops at 200 characters.
+    earnedWindow->bonusLabel->SetText("%d " + std::string(300, 'x'));
+    // The second showing formats the template again, not the text the first one left.
+    for (const char* name : {"tr_stars_1", "tr_silver_coin"}) {
+        KAV::G_TROPHY* trophy = Trophy(name);
+        const std::wstring start = std::to_wstring(trophy->bonus) + L" x";
+        earnedWindow->earned.push_back(trophy);
+        context().windows.Open("Trophy_Get", true);
+        Frames(1);
+        EXPECT_EQ(earnedWindow->bonusLabel->text.size(), 200u) << name;
+        EXPECT_EQ(earnedWindow->bonusLabel->text.substr(0, start.size()), start) << name;
+        earnedWindow->Hide(true);
+        ASSERT_TRUE(WaitHidden("Trophy_Get"));
+    }
+}
+
 TEST_F(Trophies, ClosingResumesOnlyTheLevelItsOwnShowingPausedWithNothingElseHoldingIt) {
     ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
     const struct {
