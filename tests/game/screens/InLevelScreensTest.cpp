@@ -226,7 +226,8 @@ TEST_F(InLevelScreens, TheMenuOffersRestartOnlyWithALifeLeft) {
         int lives;
         bool offered;
     };
-    for (const Case& c : {Case{2, true}, Case{0, false}}) {
+    // Offered, withdrawn, and offered again once a life is back.
+    for (const Case& c : {Case{2, true}, Case{0, false}, Case{1, true}}) {
         SCOPED_TRACE(c.lives);
         Player()->health.count = c.lives;
         OpenMenu();
