@@ -30,11 +30,11 @@ const Card kCards[] = {{"GP_Start", 760, 360},
                        {"GP_Menu", 560, 520},
                        {"GP_Finish", 760, 640},
                        {"Tutorial_Finish", 760, 640},
-                       {"Confirm_Restart_Level", 520, 280},
-                       {"Confirm_Restart_Level_Tutor", 520, 280},
-                       {"Confirm_Close_Lvl", 520, 280},
-                       {"Confirm_Close_Lvl_Tutor", 520, 280},
-                       {"Confirm_Restart_In_Finish", 520, 280}};
+                       {"Confirm_Restart_Level", 560, 300},
+                       {"Confirm_Restart_Level_Tutor", 560, 300},
+                       {"Confirm_Close_Lvl", 560, 300},
+                       {"Confirm_Close_Lvl_Tutor", 560, 300},
+                       {"Confirm_Restart_In_Finish", 560, 300}};
 
 // Channel c (16 red, 8 green, 0 blue) of an ARGB pixel.
 int Channel(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }

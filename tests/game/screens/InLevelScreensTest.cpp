@@ -25,7 +25,6 @@ namespace {
 constexpr int kPlayX = 512, kPlayY = 480;
 constexpr int kPauseX = 52, kPauseY = 52;
 constexpr int kMenuX = 512, kResumeY = 270, kRestartY = 340, kLeaveY = 410;
-constexpr int kYesX = 392, kAnswerY = 440;
 constexpr int kFinishY = 634, kLevelsX = 302, kFinishRestartX = 512, kNextX = 722;
 constexpr int kStarX[] = {392, 512, 632}, kStarY[] = {204, 192, 204};
 
@@ -91,7 +90,11 @@ protected:
     // The question opened and answered yes with a real click.
     void Yes(const char* question) {
         ASSERT_TRUE(WaitOpen(question)) << question;
-        Click(kYesX, kAnswerY);
+        // Wherever the question puts its yes button (3).
+        const KAV::KC_GUI_OBJECT* yes = Window(question)->gui->root->FindChildById(3);
+        ASSERT_NE(yes, nullptr) << question;
+        const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*yes->transform);
+        Click(int(at.posX), int(at.posY));
         ASSERT_TRUE(WaitHidden(question)) << question;
     }
 
