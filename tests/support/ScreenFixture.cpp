@@ -145,11 +145,11 @@ void ScreenFixture::Frames(int count) {
         gFrameDelta = kFrameDelta;
         if (gInput != nullptr) gInput->UpdateKeys();
         PumpMessages();
-        if (gRender == nullptr || gRender->BeginFrame() != 1) continue;
+        const bool draw = drawing && gRender != nullptr && gRender->BeginFrame() == 1;
         if (loaded != nullptr && loaded->game != nullptr) {
             loaded->game->Update();
             loaded->sounds.Update();
-            loaded->game->Draw();
+            if (draw) loaded->game->Draw();
         }
     }
 }

@@ -43,6 +43,9 @@ protected:
 
     // Update and draw steps at the fixed delta; the last frame stays open for Pixel.
     void Frames(int count = 1);
+    // Off: the steps update without drawing (far quicker under software GL) for tests
+    // that read no pixels.
+    bool drawing = true;
     // Frames until no window is in a transition or waiting to open (at most maxFrames);
     // false when that many did not settle.
     bool WaitIdle(int maxFrames = 600);

@@ -91,6 +91,7 @@ TEST_F(LevelScreen, TheFirstLevelIsOpenWithItsStarsByHalvesAndTheRestAreLocked) 
 }
 
 TEST_F(LevelScreen, AClosedLevelDoesNothingAndWithoutLivesANormalPackAsksFirst) {
+    drawing = false;
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowLevelsOf(false));
     Player().health.count = 3;
@@ -114,6 +115,7 @@ TEST_F(LevelScreen, AClosedLevelDoesNothingAndWithoutLivesANormalPackAsksFirst) 
 }
 
 TEST_F(LevelScreen, WithoutLivesATutorialLevelStartsAllTheSame) {
+    drawing = false;
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowLevelsOf(true));
     ASSERT_EQ(context().packs.currentPack->GetType(), KAV::PACK_TUTORIAL);
@@ -125,6 +127,7 @@ TEST_F(LevelScreen, WithoutLivesATutorialLevelStartsAllTheSame) {
 }
 
 TEST_F(LevelScreen, ALevelStartsUnderTheCoverThenTheCoverGoesAndTheWindowsUnload) {
+    drawing = false;
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowLevelsOf(false));
     Player().health.count = 3;
@@ -185,6 +188,7 @@ TEST_F(LevelScreen, ALevelStartsUnderTheCoverThenTheCoverGoesAndTheWindowsUnload
 }
 
 TEST_F(LevelScreen, APackClickHidesThePackGridOnceThoughTheLevelsHideItAgain) {
+    drawing = false;
     Start();
     ASSERT_TRUE(WaitOpen("Title"));
     Click(512, 430);

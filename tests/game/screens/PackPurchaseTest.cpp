@@ -63,6 +63,10 @@ private:
 
 class PackPurchase : public ScreenFixture {
 protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        drawing = false;  // no pixels read here
+    }
     void TearDown() override {
         KAV::GetAdManager().SetWrapper(KAV::AD_SPONSORPAY, nullptr);
         if (savedStore_) {

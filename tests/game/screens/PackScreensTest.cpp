@@ -132,6 +132,7 @@ TEST_F(PackScreens, ThePageArrowTurnsToTheSecondPageWhereTheSoldPackShowsItsPric
 // The grids hold the pack manager's packs: a grid going first leaves them whole (the
 // sanitizer build reads every one after the window is gone).
 TEST_F(PackScreens, APackGridDeletedBeforeThePackManagerLeavesEveryPackWhole) {
+    drawing = false;
     Start();
     ASSERT_TRUE(WaitOpen("Title"));
     for (const char* name : {"Packs", "Tutorial"}) {
@@ -152,6 +153,7 @@ TEST_F(PackScreens, APackGridDeletedBeforeThePackManagerLeavesEveryPackWhole) {
 }
 
 TEST_F(PackScreens, ARestartKeepsTheSaveFolderAndItsPlayer) {
+    drawing = false;
     Start();
     ASSERT_TRUE(WaitOpen("Title"));
     ASSERT_NE(context().players.currentPlayer, nullptr);
