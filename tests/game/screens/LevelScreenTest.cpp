@@ -169,7 +169,9 @@ TEST_F(LevelScreen, ALevelStartsUnderTheCoverThenTheCoverGoesAndTheWindowsUnload
     ASSERT_TRUE(started);
     EXPECT_EQ(game().gameplay->LevelName(), Level(0).GetProperty("path").GetString());
     const size_t cover = IndexOf(timeline, "+Fade_Transition");
-    const size_t bars = IndexOf(timeline, "-Sidebar");
+    // The level waits for the first menu bar that hides (the coins, the hearts or the side bar).
+    size_t bars = timeline.size();
+    for (const char* bar : {"-Sumie", "-Stars", "-Heart", "-Sidebar"}) bars = std::min(bars, IndexOf(timeline, bar));
     const size_t level = IndexOf(timeline, "level " + game().gameplay->LevelName());
     const size_t uncover = IndexOf(timeline, "uncovering");
     const size_t windowsGone = IndexOf(timeline, "unloaded Levels");
