@@ -79,10 +79,25 @@ TEST_F(ContentTrophyScreen, TheEarnedWindowsTextsUseListedFonts) {
   pugi::xml_document* window = files.Xml("data/share/main/windows Trophy_Get.xml");
   ASSERT_NE(window, nullptr);
   const pugi::xml_node settings = window->document_element().child("settings");
+  // Both centred on the panel, which the window's background is.
+  const float panelWidth = float(window->document_element().child("background").attribute("SIZE").as_int());
+  ASSERT_GT(panelWidth, 0.0f);
+  pugi::xml_document* list = files.Xml(kTrophies);
+  ASSERT_NE(list, nullptr);
   for (const char* style : {"fontTitle", "fontDescription"}) {
     KAV::KCFontStyle read;
     EXPECT_TRUE(read.ReadXml(settings.child(style), &fonts)) << style;
     EXPECT_TRUE(settings.child(style).attribute("shift")) << style;
+    EXPECT_EQ(read.hotSpot, KAV::HS_MID) << style;
+    if (read.font == nullptr) continue;
+    const char* key = std::string(style) == "fontTitle" ? "name" : "desc";
+    for (const char* language : kLanguages) {
+      const std::map<std::string, std::string> strings = files.Strings(language);
+      for (pugi::xml_node trophy : list->document_element().children("trophy")) {
+        const std::string& text = strings.count(trophy.attribute(key).value()) ? strings.at(trophy.attribute(key).value()) : "";
+        EXPECT_LE(float(read.font->LineWidth(KAV::Utf8ToWide(text))), panelWidth - 32.0f) << language << ": " << text;
+      }
+    }
   }
 }
 
