@@ -45,14 +45,14 @@ oy="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
 sleep 5
 
 click_at() { xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1; sleep "${3:-0.6}"; }
-# press WINDOW ID [PAUSE]: once the widget's centre shows a button's coral or teal (at most
+# press WINDOW ID [PAUSE]: once the widget's face shows a button's coral or teal (at most
 # 20 s: windows come in after their animations), a click on it.
 press() {
   local x y p until_time=$((SECONDS + 20))
   read -r x y < <(geo button "$1" "$2")
   while [ "$SECONDS" -lt "$until_time" ]; do
     xwd -silent -id "$id" >"$work/p.xwd" 2>/dev/null || { sleep 0.2; continue; }
-    p="$(python3 "$root/tests/scripts/game_screen.py" - pixel "$work/p.xwd" "$x" "$y")"
+    p="$(python3 "$root/tests/scripts/game_screen.py" - pixel "$work/p.xwd" "$x" "$((y + 18))")"  # below the caption
     local r=$((16#${p:0:2})) g=$((16#${p:2:2})) b=$((16#${p:4:2}))
     if { [ "$r" -gt 200 ] && [ "$b" -lt 140 ]; } || { [ "$g" -gt 150 ] && [ "$r" -lt 110 ]; }; then
       sleep 0.6  # the rest of its fade-in, which takes no clicks

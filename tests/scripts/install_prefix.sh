@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed game: an install into a fresh prefix places exactly the program, its
 # content, the menu entry and the icons; the installed program, started from an empty
-# folder, finds its Resources in the prefix, saves below XDG_DATA_HOME and writes nothing
-# where it was started nor in the installed tree. With its Resources gone it stops with
+# folder, finds its Resources in the prefix, shows its title, makes a player there, saves
+# below XDG_DATA_HOME and writes nothing where it was started nor in the installed tree. With its Resources gone it stops with
 # the load report and still makes nothing.
 set -euo pipefail
 source "$(dirname "$0")/../support/game_e2e.sh"
@@ -46,12 +46,23 @@ tree_hash() { (cd "$prefix" && find . -type f -exec sha256sum {} + | sort); }
 before="$(tree_hash)"
 
 exe="$prefix/bin/nonogram"
-export ALSOFT_DRIVERS=null
+export ALSOFT_DRIVERS=null KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
 START_DIR="$start" start_game
 trap cleanup EXIT
 wait_for_window Nonogram
-close_game "at the title"
+window_origin
+# A player made through the title: Play asks the name on a first start.
+press_widget Title 1
+press_widget Players_EditBox 4  # the entry is up once its cancel button is
+xdotool type --delay 60 Ivan
+press_widget Players_EditBox 3
 saves="$work/data/Kavro/Nonogram"
+until_time="$(deadline 60)"
+until grep -qs 'name="Ivan"' "$saves/players.xml"; do
+  [ "$SECONDS" -lt "$until_time" ] || { echo "no player Ivan saved in $saves"; cat "$work/out.txt"; exit 1; }
+  sleep 0.2
+done
+close_game "after a player was made"
 for name in game.xml players.xml; do
   [ -f "$saves/$name" ] || { echo "no $name in $saves"; cat "$work/out.txt"; exit 1; }
 done
@@ -66,7 +77,7 @@ mkdir "$work/home"
 pid=$!
 wait_for_window Nonogram
 close_game "at the title, started from /"
-[ -f "$work/home/.local/share/Kavro/Nonogram/players.xml" ] ||
+[ -f "$work/home/.local/share/Kavro/Nonogram/game.xml" ] ||
   { echo "a relative XDG_DATA_HOME did not save below HOME/.local/share"; cat "$work/out.txt"; exit 1; }
 [ ! -e /kavro-relative ] && [ ! -e /Resources ] || { echo "the program wrote in /"; exit 1; }
 [ "$(tree_hash)" = "$before" ] || { echo "the installed tree changed"; exit 1; }

@@ -149,3 +149,23 @@ wait_steady_pixel() {
   done
   echo "$4 (pixel $1,$2 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
 }
+
+# widget_xy WINDOW ID: the window-pixel centre "x y" of a widget of a shipped window file.
+widget_xy() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" "$build/Resources" button "$1" "$2"
+}
+
+# press_widget WINDOW ID: once the widget's face (below its caption) shows a button's coral
+# or teal and holds it (the fade-in takes no clicks), a real click on it; at most 60 s, else
+# the window's picture is kept as no_button.png in the build folder.
+is_button_face='{ [ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 140 ]; } || { [ $((16#${p:2:2})) -gt 150 ] && [ $((16#${p:0:2})) -lt 110 ]; }'
+press_widget() {
+  local x y
+  read -r x y < <(widget_xy "$1" "$2")
+  ( wait_steady_pixel "$x" "$((y + 18))" "$is_button_face" "no button $2 of $1 at $x,$y" ) || {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" - png "$work/window.xwd" "$build/no_button.png" || true
+    echo "(the window as it was: $build/no_button.png)"
+    exit 1
+  }
+  click_window "$x" "$y"
+}
