@@ -64,6 +64,13 @@ press() {
 }
 card() { local x y; read -r x y < <(geo "$@"); click_at "$x" "$y" 1.5; }
 alive() { kill -0 "$pid" 2>/dev/null; }
+# lives: the current player's saved lives (5 while nothing is saved yet).
+lives() {
+  local file n=""
+  file="$(find "$XDG_DATA_HOME" -name players.xml | head -1)"
+  [ -z "$file" ] || n="$(python3 "$root/tests/scripts/game_screen.py" - lives "$file")"
+  echo "${n:-5}"
+}
 
 # Cells of the first pack's levels, read once.
 declare -A painted empty
@@ -111,6 +118,17 @@ round() {
   press gameplay/pause_button 1 1.2
   press GP_Menu 3 1.2
   press Confirm_Close_Lvl 3 2
+  # Lives bought back in the store when they run low, then the store closed.
+  press Sidebar 6 1.5
+  if [ "$(lives)" -lt 3 ]; then
+    for _ in 1 2 3; do card shop life; done
+  fi
+  press Shop 1 1.5
+  # Options, the help from there and back, cancelled.
+  press Sidebar 4 1.5
+  press Options 5 1.5
+  press Help 6 1.5
+  press Options 4 1.5
   # The tutorial packs, then back to the title.
   press Sidebar 8 1.5
   press Sidebar 5 1.5; press Sidebar 5 1.5
@@ -119,33 +137,35 @@ round() {
 }
 
 status_kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$pid/status"; }
+# The watcher: one line a minute, on its own clock, however long a round takes.
+table="$work/table.txt"
 printf '%6s %10s %10s %5s %10s\n' minute rss_kb hwm_kb fds frames
-declare -a rss fds frames
-start=$SECONDS
-next_minute=1
-while alive && [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
-  round || true
-  while alive && [ $((SECONDS - start)) -ge $((next_minute * 60)) ]; do
-    rss[$next_minute]="$(status_kb VmRSS)"
-    fds[$next_minute]="$(ls "/proc/$pid/fd" | wc -l)"
-    frames[$next_minute]="$(cat "$KAVRO_FRAME_COUNT" 2>/dev/null || echo 0)"
-    printf '%6d %10s %10s %5s %10s\n' "$next_minute" "${rss[$next_minute]}" "$(status_kb VmHWM)" \
-      "${fds[$next_minute]}" "${frames[$next_minute]}"
-    next_minute=$((next_minute + 1))
+(
+  for minute in $(seq 1 "$minutes"); do
+    sleep 60
+    kill -0 "$pid" 2>/dev/null || break
+    printf '%6d %10s %10s %5s %10s\n' "$minute" "$(status_kb VmRSS)" "$(status_kb VmHWM)" \
+      "$(ls "/proc/$pid/fd" | wc -l)" "$(cat "$KAVRO_FRAME_COUNT" 2>/dev/null || echo 0)" | tee -a "$table"
   done
+) &
+watcher=$!
+while alive && kill -0 "$watcher" 2>/dev/null; do
+  round || true
 done
+wait "$watcher" || true
 
-last=$((next_minute - 1))
 verdict=pass
 alive || { echo "the game ended during the soak:"; tail -20 "$work/out.txt"; verdict=fail; }
-if [ "$last" -ge 6 ]; then
-  growth=$(( ${rss[$last]} - ${rss[5]} ))
+column() { awk -v m="$1" -v c="$2" '$1 == m {print $c}' "$table"; }
+last="$(tail -1 "$table" | awk '{print $1}')"
+if [ -n "$last" ] && [ "$last" -ge 6 ]; then
+  growth=$(( $(column "$last" 2) - $(column 5 2) ))
   echo "RSS from minute 5 to minute $last: ${growth} kB (at most 2048)"
   [ "$growth" -le 2048 ] || verdict=fail
-  echo "descriptors: ${fds[5]} at minute 5, ${fds[$last]} at minute $last"
-  [ "${fds[$last]}" -le "${fds[5]}" ] || verdict=fail
-  echo "frames: $(( ${frames[$last]} - ${frames[5]} )) drawn from minute 5 to minute $last"
-  [ "${frames[$last]}" -gt "${frames[5]}" ] || verdict=fail
+  echo "descriptors: $(column 5 4) at minute 5, $(column "$last" 4) at minute $last"
+  [ "$(column "$last" 4)" -le "$(column 5 4)" ] || verdict=fail
+  echo "frames: $(( $(column "$last" 5) - $(column 5 5) )) drawn from minute 5 to minute $last"
+  [ "$(column "$last" 5)" -gt "$(column 5 5)" ] || verdict=fail
 else
   echo "too short for a verdict on growth (at least 6 minutes)"
 fi

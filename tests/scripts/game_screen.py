@@ -7,10 +7,12 @@ files, grid files, level files), never from numbers typed into a script.
   game_screen.py RES pack NAME               centre of pack NAME's card on the pack grid
   game_screen.py RES tutorial NAME           centre of tutorial pack NAME's card
   game_screen.py RES level PACK NUMBER       centre of level NUMBER's card (1-based)
+  game_screen.py RES shop KIND               centre of the buy button of store item KIND
   game_screen.py RES star PACK NUMBER K      centre of star K (1-3) on that level's card
   game_screen.py RES error_mark K            centre of the level's K-th error mark
   game_screen.py RES cells LEVEL KIND        cell centres of type KIND (100 painted, 101 empty)
                                              of level file LEVEL (e.g. pack01/02.xml), a line each
+  game_screen.py - lives PLAYERS_XML         the current player's saved lives
   game_screen.py - png XWD PNG               an xwd capture as a PNG
   game_screen.py - pixel XWD X Y             one pixel of an xwd capture as rrggbb
   game_screen.py - compare PIC EXPECT DIFF   PIC (xwd or PNG) against the expected picture EXPECT, with the
@@ -131,6 +133,18 @@ def level_cells(res, level, kind):
         out.append((int(cw / 2 + ox) + column * cw - (column // bw) * sx,
                     int(ch / 2 + oy) + row * ch - (row // bh) * sy))
     return out
+
+
+def shop_button(res, kind):
+    """The centre of the buy button on the store card of catalogue item KIND."""
+    grid = os.path.join(windows_folder(res), "shop_grid.xml")
+    items = ET.parse(grid).getroot().findall("item")
+    for index, item in enumerate(items):
+        if item.get("type") == kind:
+            x, y = grid_cell(grid, numbers(item.get("size")), index)
+            dx, dy = find_widget(item.find("GUI"), 1)
+            return x + dx, y + dy
+    sys.exit("no store card for %s" % kind)
 
 
 def png_size(path):
@@ -322,6 +336,8 @@ def main(argv):
         print("%d %d" % pack_card(res, args[0], "tutorial", "pack_grid.xml"))
     elif what == "level":
         print("%d %d" % level_card(res, args[0], int(args[1])))
+    elif what == "shop":
+        print("%d %d" % shop_button(res, args[0]))
     elif what == "star":
         print("%d %d" % level_star(res, args[0], int(args[1]), int(args[2])))
     elif what == "error_mark":
@@ -329,6 +345,10 @@ def main(argv):
     elif what == "cells":
         for x, y in level_cells(res, args[0], int(args[1])):
             print(x, y)
+    elif what == "lives":
+        root = ET.parse(args[0]).getroot()
+        found = [p.find("health").get("count") for p in root.findall("player") if p.get("name") == root.get("current")]
+        print(found[0] if found else "")
     elif what == "png":
         write_png(args[1], *read_picture(args[0]))
     elif what == "pixel":
