@@ -10,6 +10,7 @@ files, grid files, level files), never from numbers typed into a script.
   game_screen.py RES shop KIND               centre of the buy button of store item KIND
   game_screen.py RES star PACK NUMBER K      centre of star K (1-3) on that level's card
   game_screen.py RES error_mark K            centre of the level's K-th error mark
+  game_screen.py RES steps PACK NN           what each tutorial step of level NN asks, in order
   game_screen.py RES cells LEVEL KIND        cell centres of type KIND (100 painted, 101 empty)
                                              of level file LEVEL (e.g. pack01/02.xml), a line each
   game_screen.py - lives PLAYERS_XML         the current player's saved lives
@@ -112,7 +113,8 @@ def level_card(res, pack, number):
     return grid_cell(pages, size, number - 1)
 
 
-def level_cells(res, level, kind):
+def board(res, level):
+    """A level's cell types, row by row, and the centre of cell (column, row)."""
     root = ET.parse(os.path.join(res, level)).getroot()
     s = root.find("settings")
     pair = lambda key, cast=int: [cast(v) for v in s.get(key).split()]
@@ -125,14 +127,45 @@ def level_cells(res, level, kind):
     across, down = -(-c // bw), -(-r // bh)
     width, height = bw * cw * across - (across + 1) * sx, bh * ch * down - (down + 1) * sy
     ox, oy = px - width / 2 - sx, py - height / 2 - sy
-    out = []
-    for i, e in enumerate(root.find("gElements")):
-        if int(e.get("type")) != kind:
+    types = [int(e.get("type")) for e in root.find("gElements")]
+    centre = lambda column, row: (int(cw / 2 + ox) + column * cw - (column // bw) * sx,
+                                  int(ch / 2 + oy) + row * ch - (row // bh) * sy)
+    return c, types, centre
+
+
+def level_cells(res, level, kind):
+    columns, types, centre = board(res, level)
+    return [centre(i % columns, i // columns) for i, t in enumerate(types) if t == kind]
+
+
+def tutorial_steps(res, pack, number):
+    """What a player does for each step of a tutorial level, in play order, one line each:
+    "next X Y" / "start X Y" (its buttons), "fill X Y" / "cross X Y" (a required cell, by the
+    tool its type asks for), "action NAME" (a finishing trigger)."""
+    level = "%s/%s.xml" % (pack, number)
+    columns, types, centre = board(res, level)
+    folder = os.path.join(res, pack, "tutorial", number)
+    lines = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".xml"):
             continue
-        column, row = i % c, i // c
-        out.append((int(cw / 2 + ox) + column * cw - (column // bw) * sx,
-                    int(ch / 2 + oy) + row * ch - (row // bh) * sy))
-    return out
+        root = ET.parse(os.path.join(folder, name)).getroot()
+        lines.append("step %s" % root.get("_name"))
+        elements = root.find("finish/elements")
+        if elements is not None:
+            for pair in elements.get("value", "").split("|"):
+                c, r = (int(v) for v in pair.split())
+                tool = "fill" if types[r * columns + c] == 100 else "cross"
+                lines.append("%s %d %d" % ((tool,) + centre(c, r)))
+        for action in root.findall("finish/action"):
+            lines.append("action %s" % action.get("value"))
+        settings = {p.get("key"): p.get("value") for p in root.iter("param")}
+        for key, word in (("button_next", "next"), ("button_start_game", "start")):
+            if key in settings:
+                found = find_widget(root.find("GUI"), settings[key])
+                if found:
+                    lines.append("%s %d %d" % ((word,) + tuple(int(v) for v in found)))
+    return lines
 
 
 def shop_button(res, kind):
@@ -342,6 +375,8 @@ def main(argv):
         print("%d %d" % level_star(res, args[0], int(args[1]), int(args[2])))
     elif what == "error_mark":
         print("%d %d" % error_mark(res, int(args[0])))
+    elif what == "steps":
+        print("\n".join(tutorial_steps(res, args[0], args[1])))
     elif what == "cells":
         for x, y in level_cells(res, args[0], int(args[1])):
             print(x, y)
