@@ -2,8 +2,8 @@
 # The built game started on the tutorial's first level with "-level tutorial01.01": the
 # level's first step is drawn as its panel beside the board (screenshot kept as
 # tutorial_step.png in the build folder), a real click (xdotool) on the step's next button
-# puts the second step's text in its place, painting every painted cell wins the level and
-# players.xml then holds its star; a close request ends the game with status 0.
+# puts the second step's text in its place, the other steps played as their files ask win
+# the level and players.xml then holds its star; a close request ends the game with status 0.
 # Usage: e2e_tutorial_level.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../support/game_e2e.sh"
@@ -29,7 +29,7 @@ cx, cy = game_screen.find_widget(gui, image.get("ID"))
 w, h = game_screen.numbers(image.find("SIZE").text)[:2]
 text = next(e for e in gui if e.tag == "WLABEL")
 tx, ty = game_screen.find_widget(gui, text.get("ID"))
-nx, ny = game_screen.find_widget(gui, settings["button_next"])
+nx, ny = game_screen.find_widget(gui, settings["button_next"]) if "button_next" in settings else (0, 0)
 print(int(cx - w / 2 + 12), int(cy), int(cx - w / 2 + 20), int(ty - 45), int(cx + w / 2 - 20), int(ty + 45), int(nx), int(ny))
 PY
 }
@@ -86,8 +86,8 @@ while [ "$SECONDS" -lt "$until_time" ]; do
 done
 [ -n "$second" ] || { echo "the next button did not bring the second step"; cat "$work/out.txt"; exit 1; }
 
-# Every painted cell: the level is won and its star saved.
-while read -r x y; do click_window "$x" "$y"; done < <(board_cells tutorial01/01.xml 100)
+# The rest of the steps as their files ask: the level is won and its star saved.
+follow_tutorial_steps tutorial01 01 2
 saved=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do

@@ -169,3 +169,40 @@ press_widget() {
   }
   click_window "$x" "$y"
 }
+
+# follow_tutorial_steps PACK NN [FIRST]: plays tutorial level NN of PACK as its step files
+# ask, from step FIRST (1 unless given): each step's cells clicked with the tool their type
+# asks for, its next or start button pressed, and a finishing trigger done (the finished
+# picture: every painted cell not yet open). A function on_tutorial_step, when the caller
+# defines one, is called with the step's number and name once its panel is up.
+follow_tutorial_steps() {
+  local pack="$1" number="$2" first="${3:-1}" step=0 tool=fill what x y cell cx cy
+  local -A opened=()
+  local -a painted
+  mapfile -t painted < <(board_cells "$pack/$number.xml" 100)
+  while read -r what x y; do
+    [ "$what" = step ] && step=$((step + 1))
+    [ "$step" -ge "$first" ] || continue
+    case "$what" in
+      step)
+        sleep 1.5  # the panel fades in and its start messages run
+        if declare -F on_tutorial_step >/dev/null; then on_tutorial_step "$step" "$x"; fi ;;
+      fill|cross)
+        if [ "$what" != "$tool" ]; then press_widget gameplay/check_mode 0; tool="$what"; fi
+        click_window "$x" "$y"; opened["$x $y"]=1 ;;
+      next|start) click_window "$x" "$y" ;;
+      action)
+        case "$x" in
+          level_did_complete)
+            if [ "$tool" != fill ]; then press_widget gameplay/check_mode 0; tool=fill; fi
+            for cell in "${painted[@]}"; do
+              [ -n "${opened[$cell]:-}" ] && continue
+              read -r cx cy <<<"$cell"
+              click_window "$cx" "$cy"
+              opened["$cell"]=1
+            done ;;
+          *) echo "step $step of $pack.$number: no move known for its trigger $x"; exit 1 ;;
+        esac ;;
+    esac
+  done < <(python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" "$build/Resources" steps "$pack" "$number")
+}
