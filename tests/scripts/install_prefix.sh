@@ -51,15 +51,20 @@ START_DIR="$start" start_game
 trap cleanup EXIT
 wait_for_window Nonogram
 window_origin
-# A player made through the title: Play asks the name on a first start.
+# A player made through the title: Play asks the name on a first start (an edition that
+# makes a default player has made one already).
 press_widget Title 1
-press_widget Players_EditBox 4  # the entry is up once its cancel button is
-xdotool type --delay 60 Ivan
-press_widget Players_EditBox 3
+name=player
+if grep -q 'key="default_player" value="false"' "$prefix/share/nonogram/Resources/data/share/main/other/editions.xml"; then
+  press_widget Players_EditBox 4  # the entry is up once its cancel button is
+  xdotool type --delay 60 Ivan
+  press_widget Players_EditBox 3
+  name=Ivan
+fi
 saves="$work/data/Kavro/Nonogram"
 until_time="$(deadline 60)"
-until grep -qs 'name="Ivan"' "$saves/players.xml"; do
-  [ "$SECONDS" -lt "$until_time" ] || { echo "no player Ivan saved in $saves"; cat "$work/out.txt"; exit 1; }
+until grep -qs "name=\"$name\"" "$saves/players.xml"; do
+  [ "$SECONDS" -lt "$until_time" ] || { echo "no player $name saved in $saves"; cat "$work/out.txt"; exit 1; }
   sleep 0.2
 done
 close_game "after a player was made"
