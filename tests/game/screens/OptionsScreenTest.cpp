@@ -22,8 +22,10 @@
 #include "engine/objects/MessageIds.h"
 #include "engine/runtime/AppWindow.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Threads.h"
 #include "engine/sound/SoundGroup.h"
 #include "engine/sound/SoundLibrary.h"
+#include "engine/sound/SoundThread.h"
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
@@ -71,9 +73,22 @@ protected:
         // Measured by the game window the set-up made.
         desktopWidth_ = KAV::gDesktopWidth;
         desktopHeight_ = KAV::gDesktopHeight;
+        // The streaming thread the program's main loop runs: without it only the frames
+        // refill the music, which a slow build's frames do too late.
+        if (KAV::gApplication != nullptr && KAV::gApplication->soundThread == nullptr) {
+            KAV::ResetSoundStreamThreadStop();
+            KAV::gApplication->soundThread = KAV::StartThread(&KAV::SoundStreamThread, nullptr);
+        }
     }
     void TearDown() override {
         if (Started()) context().bus.RemoveListener(&bus);
+        if (KAV::gApplication != nullptr && KAV::gApplication->soundThread != nullptr) {
+            KAV::KSThread* thread = KAV::gApplication->soundThread;
+            KAV::RequestSoundStreamThreadStop();
+            if (thread->handle) thread->handle->Join();
+            KAV::RemoveThread(thread);
+            KAV::gApplication->soundThread = nullptr;
+        }
         KAV::gDesktopWidth = desktopWidth_;
         KAV::gDesktopHeight = desktopHeight_;
         ScreenFixture::TearDown();
