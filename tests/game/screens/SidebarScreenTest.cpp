@@ -56,8 +56,9 @@ protected:
 };
 
 TEST_F(SidebarScreen, EachButtonLeadsToItsPageAndBackGoesUpOneStep) {
-    // The trophies button (y 317) opens "Trophy" once that page ships.
     const BarCase cases[] = {
+        {"trophies from the packs", 317, Page::Packs, "Trophy", {"Packs", "Pack_Title"}},
+        {"trophies from the levels", 317, Page::Levels, "Trophy", {"Levels", "Level_Title"}},
         {"packs from the levels", 157, Page::Levels, "Packs", {"Levels", "Level_Title"}},
         {"packs on the packs", 157, Page::Packs, "Packs", {}},
         {"tutorial from the packs", 237, Page::Packs, "Tutorial", {"Packs", "Pack_Title"}},
