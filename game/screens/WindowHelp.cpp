@@ -40,6 +40,12 @@ KCPagesItem* gcHelpPages::CreateCell(const pugi::xml_node& node, int index) {
     return new KCPagesItem(node, index, context != nullptr ? &context->strings : nullptr);
 }
 
+KSGuiPair* gcWindow_Help::OnMouseUp(int button) {
+    KSGuiPair* hit = KCWindow::OnMouseUp(button);
+    PlayWidgetSound(*this, hit);
+    return hit;
+}
+
 void gcWindow_Help::OnClick(int id) {
     if (id == kClose) HideWindow(name);
 }

@@ -40,6 +40,8 @@ public:
     void LoadCustom(const pugi::xml_node& element) override { pages.Load(element); }
     void OnGuiLoaded(const pugi::xml_node&) override { pages.BindPageNumber(); }
     void OnClick(int id) override;
+    // A page turned by the arrows plays the page-number widget's sound.
+    KAV::KSGuiPair* OnMouseUp(int button) override;
     KAV::KCPagesItem* CreateItem(const pugi::xml_node& node, int index) override {
         return gcHelpPages::CreateCell(node, index);
     }

@@ -21,6 +21,12 @@ const Section kSections[] = {
 
 }  // namespace
 
+KSGuiPair* gcWindow_HelpEx::OnMouseUp(int button) {
+    KSGuiPair* hit = KCWindow::OnMouseUp(button);
+    PlayWidgetSound(*this, hit);
+    return hit;
+}
+
 void gcWindow_HelpEx::OnClick(int id) {
     for (const Section& section : kSections) {
         if (!settings.Has(section.key) || settings.GetInt(section.key) != id) continue;

@@ -18,6 +18,8 @@ public:
     // The first setting, in the order above, whose id matches: this window hides and
     // that one opens. An absent key matches nothing.
     void OnClick(int id) override;
+    // A page turned by the arrows plays the page-number widget's sound.
+    KAV::KSGuiPair* OnMouseUp(int button) override;
     KAV::KCPagesItem* CreateItem(const pugi::xml_node& node, int index) override {
         return gcHelpPages::CreateCell(node, index);
     }
