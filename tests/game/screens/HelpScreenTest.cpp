@@ -10,6 +10,7 @@
 #include "engine/data/Pages.h"
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
+#include "game/screens/WindowHelp.h"
 #include "game/screens/WindowHelpEx.h"
 #include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
@@ -175,6 +176,38 @@ TEST_F(HelpScreens, TheArrowsTurnToTheSecondPageAndBack) {
     Frames(90);
     EXPECT_EQ(grid.currentPage, 0);
     EXPECT_TRUE(ColorNear(Pixel(kChipX, kChipY), kCoral, 6)) << "page 1 again";
+}
+
+// Both kinds of paged window: a turn by the arrow plays the page sound, a release on the
+// page's plain ground plays nothing.
+TEST_F(HelpScreens, AnArrowTurnPlaysThePageSoundAndThePlainPageIsSilent) {
+    StartAtTitle();
+    for (const char* name : {"Help_Gameplay", "Credits"}) {
+        SCOPED_TRACE(name);
+        Show(name);
+        KAV::KCWindow* window = Window(name);
+        ASSERT_NE(window, nullptr);
+        auto* help = dynamic_cast<gcWindow_Help*>(window);
+        auto* helpEx = dynamic_cast<gcWindow_HelpEx*>(window);
+        ASSERT_TRUE(help != nullptr || helpEx != nullptr);
+        KAV::KCPages& grid = help != nullptr ? help->pages.grid : helpEx->pages.grid;
+        ASSERT_GE(grid.pageCount, 2);
+        static std::vector<std::string> played;
+        played.clear();
+        const auto heard = window->sound;
+        window->sound = {0, [](uintptr_t, const std::string& sound) { played.push_back(sound); }};
+        ClickButton(kNextX, kArrowsY);
+        Frames(90);
+        EXPECT_EQ(grid.currentPage, 1);
+        EXPECT_EQ(played, std::vector<std::string>{"pageslide"}) << "the turn made no sound";
+        played.clear();
+        ClickButton(kCellX - 300, 160);
+        Frames(10);
+        EXPECT_EQ(played, std::vector<std::string>{}) << "the plain page sounded";
+        window->sound = heard;
+        context().windows.FindWindow(name)->Hide(true);
+        Frames(10);
+    }
 }
 
 }  // namespace
