@@ -32,6 +32,7 @@ constexpr const char* kWindowList = "data/share/main/other scenes.xml";
 constexpr const char* kFontList = "data/share/font fonts.xml";
 constexpr const char* kSoundList = "data/share/main/other sound.xml";
 constexpr const char* kStore = "data/share/main/other store.xml";
+constexpr const char* kTrophies = "data/share/main/other trophies.xml";
 constexpr const char* kLanguages[] = {"en", "ru"};
 constexpr int kMargin = 8;  // each side of a box
 
@@ -71,7 +72,7 @@ struct Gui {
 };
 
 // What the code writes into a label instead of its file's text.
-enum class Fill { Name, Coins, Time, Score, Level, Lives, Count, CatalogueName, CatalogueNote };
+enum class Fill { Name, Coins, Time, Score, Stars, Level, Lives, Count, CatalogueName, CatalogueNote, TrophyName, TrophyNote };
 
 // Labels the code fills, by file and label id.
 const std::map<std::pair<std::string, int>, Fill> kFilled = {
@@ -84,6 +85,9 @@ const std::map<std::pair<std::string, int>, Fill> kFilled = {
     {{"shop_grid", 2}, Fill::CatalogueName}, {{"shop_grid", 3}, Fill::CatalogueNote}, {{"shop_grid", 4}, Fill::Coins},
     {{"pack", 13}, Fill::Score}, {{"pack", 14}, Fill::Coins},
     {{"pages", 3}, Fill::Level},
+    {{"Heart", 1}, Fill::Lives}, {{"Heart", 2}, Fill::Time},
+    {{"Sumie", 1}, Fill::Stars}, {{"Sumie", 2}, Fill::Coins},
+    {{"trophy_grid", 2}, Fill::TrophyName}, {{"trophy_grid", 3}, Fill::TrophyNote}, {{"trophy_grid", 4}, Fill::Coins},
 };
 
 // Templates: the argument each is filled with, by key.
@@ -91,7 +95,7 @@ const std::map<std::string, Fill> kTemplates = {
     {"gp_bonus_money", Fill::Coins},        {"confirm_second_chance_buy", Fill::Coins},
     {"level_start_title", Fill::Level},     {"confirm_pack_buy", Fill::Coins},
     {"label_hello_player_with_name", Fill::Name}, {"finish_title", Fill::Level},
-    {"tutorial_finish_title", Fill::Level},
+    {"tutorial_finish_title", Fill::Level}, {"trophy_get_bonus", Fill::Coins},
 };
 
 // Labels whose file text is replaced by another key's template.
@@ -165,6 +169,11 @@ protected:
       for (pugi::xpath_node item : sounds->select_nodes("//group/item")) soundNames.insert(item.node().attribute("name").value());
     if (pugi::xml_document* store = files.Xml(kStore))
       for (pugi::xpath_node item : store->select_nodes("//item")) annotations[item.node().attribute("name").value()] = item.node().attribute("annotation").value();
+    if (pugi::xml_document* trophies = files.Xml(kTrophies))
+      for (pugi::xml_node trophy : trophies->child("trophies").children("trophy")) {
+        trophyNames.insert(trophy.attribute("name").value());
+        trophyNotes.insert(trophy.attribute("desc").value());
+      }
     CollectGuis();
   }
   void TearDown() override {
@@ -259,14 +268,27 @@ protected:
       case Fill::Coins: return L"999999";
       case Fill::Time: return L"99:59:59";
       case Fill::Score: return L"360/360";
+      case Fill::Stars: return L"999";
       case Fill::Level: return L"16";
       case Fill::Lives: return L"5";
       case Fill::Count: return L"99";
       case Fill::CatalogueName: return KAV::Utf8ToWide(strings[language][gui.cell.attribute("type").value()]);
       case Fill::CatalogueNote:
         return KAV::Utf8ToWide(strings[language][annotations[gui.cell.attribute("type").value()]]);
+      case Fill::TrophyName: return WidestOf(trophyNames, language, font);
+      case Fill::TrophyNote: return WidestOf(trophyNotes, language, font);
     }
     return {};
+  }
+
+  // The widest text of the keys in the font.
+  std::wstring WidestOf(const std::set<std::string>& keys, const std::string& language, KAV::KCFont* font) {
+    std::wstring widest;
+    for (const std::string& key : keys) {
+      const std::wstring text = KAV::Utf8ToWide(strings[language][key]);
+      if (font->LineWidth(text) > font->LineWidth(widest)) widest = text;
+    }
+    return widest;
   }
 
   // "%d", "%s" (and their wide forms) replaced by the argument.
@@ -302,14 +324,13 @@ protected:
     const auto filled = kFilled.find({gui.stem, id});
     const auto replaced = kReplaced.find({gui.stem, id});
     for (const char* language : kLanguages) {
-      std::wstring text;
-      if (filled != kFilled.end()) {
-        text = Widest(filled->second, language, font, gui);
-      } else {
-        const std::string& shown = replaced != kReplaced.end() ? replaced->second : key;
-        auto found = strings[language].find(shown);
-        if (found == strings[language].end()) continue;  // reported by the key check
-        text = KAV::Utf8ToWide(found->second);
+      // The code's widest text, and the file's own text where it is a key (shown until the
+      // code writes, or in turn with it).
+      std::vector<std::wstring> texts;
+      if (filled != kFilled.end()) texts.push_back(Widest(filled->second, language, font, gui));
+      const std::string& shown = replaced != kReplaced.end() ? replaced->second : key;
+      if (auto found = strings[language].find(shown); found != strings[language].end()) {
+        std::wstring text = KAV::Utf8ToWide(found->second);
         if (text.find(L'%') != std::wstring::npos) {
           auto argument = kTemplates.find(shown);
           if (argument == kTemplates.end()) {
@@ -318,18 +339,24 @@ protected:
           }
           text = FillTemplate(text, Widest(argument->second, language, font, gui));
         }
+        texts.push_back(text);
       }
-      const std::vector<std::wstring> lines = Lines(text);
-      unsigned width = 0;
-      for (const std::wstring& line : lines) width = std::max(width, font->LineWidth(line));
-      const unsigned lineHeight = label.attribute("LINE_HEIGHT") ? label.attribute("LINE_HEIGHT").as_uint() : font->lineHeight;
-      const int height = int(lines.size() * lineHeight);
-      const int roomW = box.w - 2 * kMargin, roomH = box.h - 2 * kMargin;
-      EXPECT_LE(int(width), roomW) << where << " (" << language << ") \"" << KAV::WideToUtf8(text) << "\": " << width
-                                   << " px wide, its box holds " << roomW;
-      EXPECT_LE(height, roomH) << where << " (" << language << ") \"" << KAV::WideToUtf8(text) << "\": " << height
-                               << " px high, its box holds " << roomH;
+      for (const std::wstring& text : texts) CheckFit(where, language, text, font, label, box);
     }
+  }
+
+  void CheckFit(const std::string& where, const char* language, const std::wstring& text, KAV::KCFont* font,
+                pugi::xml_node label, Size box) {
+    const std::vector<std::wstring> lines = Lines(text);
+    unsigned width = 0;
+    for (const std::wstring& line : lines) width = std::max(width, font->LineWidth(line));
+    const unsigned lineHeight = label.attribute("LINE_HEIGHT") ? label.attribute("LINE_HEIGHT").as_uint() : font->lineHeight;
+    const int height = int(lines.size() * lineHeight);
+    const int roomW = box.w - 2 * kMargin, roomH = box.h - 2 * kMargin;
+    EXPECT_LE(int(width), roomW) << where << " (" << language << ") \"" << KAV::WideToUtf8(text) << "\": " << width
+                                 << " px wide, its box holds " << roomW;
+    EXPECT_LE(height, roomH) << where << " (" << language << ") \"" << KAV::WideToUtf8(text) << "\": " << height
+                             << " px high, its box holds " << roomH;
   }
 
   content::MountedResources files;
@@ -342,6 +369,7 @@ protected:
   std::map<std::string, std::map<std::string, std::string>> strings;
   std::set<std::string> soundNames;
   std::map<std::string, std::string> annotations;  // store item -> annotation key
+  std::set<std::string> trophyNames, trophyNotes;  // text keys
   std::map<std::string, Size> pictures;
   std::vector<std::string> listed;
   std::vector<Gui> guis;
