@@ -39,6 +39,8 @@ wait_pixel() {
 
 # Coral buttons: red well above blue.
 coral='[ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 160 ]'
+# Teal buttons (a question's no): green well above red.
+teal='[ $((16#${p:0:2})) -lt 120 ] && [ $((16#${p:2:2})) -gt 150 ]'
 
 open_title() {
   wait_for_window Nonogram
@@ -92,7 +94,7 @@ xwd -silent -id "$id" | convert xwd:- "$build/title_anna.png"
 
 # Exit asks; No keeps the game, Yes ends it with status 0.
 click "${exit_button[@]}"
-wait_pixel "${no[@]}" "$coral" "no question after Exit"
+wait_pixel "${no[@]}" "$teal" "no question after Exit"
 sleep 0.5
 xwd -silent -id "$id" | convert xwd:- "$build/title_exit.png"
 click "${no[@]}"
