@@ -12,6 +12,7 @@
 #include "game/app/Config.h"
 #include "game/screens/WindowBarHealth.h"
 #include "game/screens/WindowBarMoney.h"
+#include "game/screens/WindowConfirmEx.h"
 #include "game/screens/WindowGameFinish.h"
 #include "game/screens/WindowGameMenu.h"
 #include "game/screens/WindowGameStart.h"
@@ -21,9 +22,11 @@
 #include "game/screens/WindowOfferwall.h"
 #include "game/screens/WindowOptions.h"
 #include "game/screens/WindowPack.h"
+#include "game/screens/WindowPlayers.h"
 #include "game/screens/WindowShop.h"
 #include "game/screens/WindowSidebar.h"
 #include "game/screens/WindowTitle.h"
+#include "game/screens/WindowTitleTop.h"
 #include "game/screens/WindowTrophy.h"
 #include "game/screens/WindowTrophyGet.h"
 #include "game/screens/WindowTutorialStep.h"
@@ -63,6 +66,9 @@ const WindowType kRegistryTypes[] = {
     {"TWindow_Pack", &CreateWindow_Pack},
     {"TWindow_PackTutorial", &CreateWindow_PackTutorial},
     {"GG_WINDOW_TITLE", &CreateWindow_Title},
+    {"GG_WINDOW_TITLE_TOP", &CreateWindow_TitleTop},
+    {"GG_WINDOW_PLAYERS", &CreateWindow_Players},
+    {"GG_WINDOW_CONFIRM_EX", &CreateWindow_ConfirmEx},
     {"TWindow_TutorialStep", &CreateWindow_TutorialStep},
     {"TWindow_GameMenu", &CreateWindow_GameMenu},
     {"TWindow_GameStart", &CreateWindow_GameStart},

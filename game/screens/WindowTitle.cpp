@@ -1,44 +1,25 @@
 #include "game/screens/WindowTitle.h"
 
-#include "engine/gui/GuiLayers.h"
-#include "engine/gui/GuiObject.h"
-#include "engine/gui/Label.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/TextConvert.h"
-#include "engine/runtime/WideFormat.h"
 #include "engine/windows/WindowConfirm.h"
-#include "engine/windows/WindowEditbox.h"
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
+#include "game/screens/ScreenKit.h"
+#include "game/screens/WindowPlayers.h"
 
 using namespace KAV;
 
 namespace {
 
-constexpr int kGreetingLabel = 10;
-
 gcContext* Context() { return gcConfig::Instance().GetContext(); }
 
 }  // namespace
 
-void gcWindow_Title::OnShowBegin() { RefreshGreeting(); }
+void gcWindow_Title::OnShowBegin() { OpenWindow("Title_Top"); }
 
-void gcWindow_Title::RefreshGreeting() {
-    gcContext* context = Context();
-    if (context == nullptr || gui == nullptr || gui->root == nullptr) return;
-    KC_GUI_OBJECT* widget = gui->root->FindChildById(kGreetingLabel);
-    if (widget == nullptr || widget->kind != GK_WLABEL) return;
-    std::wstring text;
-    if (const KCPlayer* player = context->players.currentPlayer) {
-        // The template is data: a "%" in the name or a template without "%s" prints as typed.
-        text = FormatW(context->strings.Get("label_hello_player_with_name").c_str(), player->name);
-    } else {
-        text = context->strings.Get("label_hello_player");
-    }
-    static_cast<KC_GUI_WLABEL*>(widget)->SetText(WideToUtf8(text));
-}
+void gcWindow_Title::OnHideBegin() { HideWindow("Title_Top", true); }
 
 void gcWindow_Title::OnClick(int id) {
     switch (id) {
@@ -56,7 +37,7 @@ void gcWindow_Title::Play() {
         StartGame();
         return;
     }
-    AskName(&OnNameForPlay);
+    gcWindow_Players::AskName(reinterpret_cast<uintptr_t>(this), &OnNameForPlay);
 }
 
 void gcWindow_Title::OpenOptions() {
@@ -66,42 +47,16 @@ void gcWindow_Title::OpenOptions() {
         context->windows.Open("Options");
         return;
     }
-    AskName(&OnNameForOptions);
-}
-
-bool gcWindow_Title::AskName(void (*result)(uintptr_t, int, const std::wstring&)) {
-    gcContext* context = Context();
-    if (context == nullptr) return false;
-    auto* entry = dynamic_cast<KCWindow_Editbox*>(context->windows.Open("Players_EditBox"));
-    if (entry == nullptr) return false;
-    entry->result = {reinterpret_cast<uintptr_t>(this), result};
-    entry->validator = {0, &IsNameFree};
-    return true;
-}
-
-bool gcWindow_Title::IsNameFree(uintptr_t, const std::wstring& name) {
-    gcContext* context = Context();
-    return context != nullptr && context->players.FindPlayer(name) == nullptr;
-}
-
-bool gcWindow_Title::CreateAndSelect(const std::wstring& name) {
-    gcContext* context = Context();
-    if (context == nullptr || context->game == nullptr) return false;
-    gcPlayer* player = context->game->CreatePlayer(name);
-    if (player == nullptr) return false;
-    context->players.SelectPlayerObject(player);
-    context->game->SaveAll();
-    return true;
+    gcWindow_Players::AskName(reinterpret_cast<uintptr_t>(this), &OnNameForOptions);
 }
 
 void gcWindow_Title::OnNameForPlay(uintptr_t window, int ok, const std::wstring& name) {
-    if (ok == 0 || !CreateAndSelect(name)) return;
+    if (ok == 0 || !gcWindow_Players::CreateCurrentPlayer(name)) return;
     reinterpret_cast<gcWindow_Title*>(window)->StartGame();
 }
 
-void gcWindow_Title::OnNameForOptions(uintptr_t window, int ok, const std::wstring& name) {
-    if (ok == 0 || !CreateAndSelect(name)) return;
-    reinterpret_cast<gcWindow_Title*>(window)->RefreshGreeting();
+void gcWindow_Title::OnNameForOptions(uintptr_t, int ok, const std::wstring& name) {
+    if (ok == 0 || !gcWindow_Players::CreateCurrentPlayer(name)) return;
     if (gcContext* context = Context()) context->windows.Open("Options");
 }
 

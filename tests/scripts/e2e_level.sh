@@ -14,7 +14,7 @@ level="$build/Resources/pack01/02.xml"
 read -r painted_x painted_y < <(board_cells pack01/02.xml 100 | head -1)
 read -r empty_x empty_y < <(board_cells pack01/02.xml 101 | head -1)
 
-start_game -level pack01.02
+START_PROFILE="$one_player" start_game -level pack01.02
 wait_for_window Nonogram
 origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
 origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"

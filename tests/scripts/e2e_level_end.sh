@@ -21,7 +21,7 @@ click() {
 
 # play LEVEL: starts the game on the level and waits until its first cell is drawn closed.
 play() {
-  start_game -level "$1"
+  START_PROFILE="$one_player" start_game -level "$1"
   wait_for_window Nonogram
   origin_x="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
   origin_y="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"

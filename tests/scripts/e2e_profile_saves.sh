@@ -60,6 +60,8 @@ exe="$build/nonogram"
 # Both close requests end the game normally, saving both files.
 for signal in TERM INT; do
   rm -rf "$saves"
+  mkdir -p "$saves"
+  cp "$one_player" "$saves/players.xml"
   run_game
   wait_for_window Nonogram
   kill "-$signal" "$pid"
@@ -69,6 +71,12 @@ for signal in TERM INT; do
 done
 
 # A damaged file: kept aside as it was, one note, a fresh player; the next start says nothing.
+# An edition that makes a default player, as the desktop one does not.
+stage_program "$build/Resources"
+sed -i 's/key="default_player" value="false"/key="default_player" value="true"/' \
+  "$stage/Resources/data/share/main/other/editions.xml"
+grep -q 'key="default_player" value="false"' "$stage/Resources/data/share/main/other/editions.xml" &&
+  { echo "the staged edition still makes no default player"; exit 1; }
 rm -rf "$saves"
 mkdir -p "$saves"
 printf '\x00\x01 not a players file <<<' >"$saves/players.xml"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The built game opens at its title. On a first start with no profile (an edition that makes
-# no default player), Play asks a name: "Anna" typed with real keys and OK make her the saved,
+# The built game opens at its title. On a first start with no profile (the desktop edition
+# makes no default player), Play asks a name: "Anna" typed with real keys and OK make her the saved,
 # current player and the title gives way to the packs. A second start greets Anna; Exit asks,
 # No leaves the game running, Yes ends it with status 0. Screenshots kept as title*.png in
 # the build folder. Usage: e2e_title.sh BUILD_DIR SOURCE_DIR
@@ -8,15 +8,10 @@ set -euo pipefail
 source "$(dirname "$0")/../support/game_e2e.sh"
 
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1
-stage_program "$build/Resources"
-sed -i 's/key="default_player" value="true"/key="default_player" value="false"/' \
-  "$stage/Resources/data/share/main/other/editions.xml"
-grep -q 'key="default_player" value="false"' "$stage/Resources/data/share/main/other/editions.xml" \
-  || { echo "the staged edition still makes a default player"; exit 1; }
 
 # Window pixels of the title's layout, on the buttons beside their captions.
 play=(440 430) exit_button=(440 590) yes=(322 440) no=(562 440) ok=(322 450) field=(512 350)
-greeting_row=340
+greeting_row=321
 
 click() {
   xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"

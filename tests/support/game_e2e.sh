@@ -29,15 +29,26 @@ stage_program() {
   trap 'stop_game; rm -rf "$stage"' EXIT
 }
 
+# The save folder below XDG_DATA_HOME (company and product of game.xml).
+save_folder=Kavro/Nonogram
+# One profile, "player", current, as the game saves a fresh one (without level records): the
+# desktop edition makes no player on a first start, it asks the name at the first Play.
+one_player="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fixtures/one_player.xml"
+
 # start_game [ARGUMENTS...]: starts the game with those arguments from the build folder, as
 # the README's run command starts it, with the built Resources; its output goes to
 # $work/out.txt and its saves below $work/data (never the user's own folder). Sets work and
 # pid; the game and the folder go when the script ends, however it ends. START_DIR, when set, is the working folder it starts from.
+# START_PROFILE, when set, is a players.xml put in the fresh save folder first.
 start_game() {
   work="$(mktemp -d)"
   pid=""
   trap 'stop_game; rm -rf "${stage:-}"' EXIT
   export XDG_DATA_HOME="$work/data"
+  if [ -n "${START_PROFILE:-}" ]; then
+    mkdir -p "$XDG_DATA_HOME/$save_folder"
+    cp "$START_PROFILE" "$XDG_DATA_HOME/$save_folder/players.xml"
+  fi
   (cd "${START_DIR:-$build}" && exec "$exe" "$@") >"$work/out.txt" 2>&1 &
   pid=$!
 }

@@ -21,6 +21,7 @@
 #include "game/app/GameMain.h"
 #include "game/gameplay/GameplayServices.h"
 #include "support/EngineFixture.h"
+#include "support/OnePlayer.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -75,6 +76,9 @@ protected:
         return work.GetThreadExitCode() == 1;
     }
 
+    // The save folder holds one profile, "player", current.
+    void SeedOnePlayer() { saves_.Write(KAV::test::kProfilesFile, KAV::test::OnePlayerProfile()); }
+
     KAV::test::TempFolder saves_;
     fs::path saved_;
     std::string savedXdg_;
@@ -107,10 +111,9 @@ TEST_F(StartupLoadingWork, EveryServiceLoadsOnTheWorkerAndTheGameplayServicesCom
     EXPECT_NE(context.windows.FindWindow("Fade_Transition"), nullptr);
     EXPECT_EQ(context.players.listener, &game);
     EXPECT_NE(game.notificationText, L"m_notification_health");
-    // The edition asks for a default player: made, current, and on disk at once.
-    ASSERT_NE(context.players.currentPlayer, nullptr);
-    EXPECT_EQ(context.players.currentPlayer->name, L"player");
-    EXPECT_NE(saves_.Read("Kavro/Nonogram/players.xml").find("<player name=\"player\""), std::string::npos);
+    // The desktop edition makes no default player: the first Play asks the name.
+    EXPECT_EQ(context.players.currentPlayer, nullptr);
+    EXPECT_TRUE(context.players.Players().empty());
     EXPECT_EQ(game.templatePlayer.GetItemCount("life"), 5);
 
     const gcGameplayServices& services = GameplayServices();
@@ -143,6 +146,7 @@ struct LifeCase {
 };
 
 TEST_F(StartupLoadingWork, ALifeIsTakenAndSavedOnlyWithHeartsAPlayerANormalPackAndALifeLeft) {
+    SeedOnePlayer();
     ASSERT_TRUE(LoadGame());
     gcConfig& config = gcConfig::Instance();
     gcContext& context = *config.GetContext();

@@ -30,6 +30,7 @@
 #include "game/app/GameMain.h"
 #include "game/app/LoaderScreen.h"
 #include "support/EngineFixture.h"
+#include "support/OnePlayer.h"
 #include "support/TempFolder.h"
 
 using namespace KAV;
@@ -370,6 +371,12 @@ TEST(StartupRunDeathTest, OnceLoadedFocusLossSavesAndMutesAndFocusGainRestores) 
     const std::string base = RunFolder(getpid());
     fs::remove_all(base);
     fs::create_directories(base + "/data");
+    // The volumes come from the current player.
+    {
+        const fs::path profiles = base + "/data/" + kProfilesFile;
+        fs::create_directories(profiles.parent_path());
+        std::ofstream(profiles, std::ios::binary) << OnePlayerProfile();
+    }
     EXPECT_EXIT(RunFocusChanges(), ::testing::ExitedWithCode(0), "");
     fs::remove_all(base);
 }
