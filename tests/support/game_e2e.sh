@@ -31,8 +31,9 @@ stage_program() {
 
 # The save folder below XDG_DATA_HOME (company and product of game.xml).
 save_folder=Kavro/Nonogram
-# One profile, "player", current, as the game saves a fresh one (without level records): the
-# desktop edition makes no player on a first start, it asks the name at the first Play.
+# One profile, "player", current, as the game saves a fresh one (of its level records only the
+# first level's): the desktop edition makes no player on a first start, it asks the name at
+# the first Play.
 one_player="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fixtures/one_player.xml"
 
 # start_game [ARGUMENTS...]: starts the game with those arguments from the build folder, as

@@ -14,6 +14,7 @@
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
+#include "support/OnePlayer.h"
 #include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
 
@@ -33,8 +34,13 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// The desktop edition makes no player on a first start: these start from one profile.
 class PackScreens : public ScreenFixture {
 protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        saves().Write(KAV::test::kProfilesFile, KAV::test::OnePlayerProfile());
+    }
     void ShowPacks() {
         ASSERT_TRUE(WaitOpen("Title"));
         Click(kPlayX, kPlayY);
