@@ -41,6 +41,9 @@ public:
     std::wstring GreetingLine() const;
     // Lit by the pointer: a highlight colour equal to the normal one still tells.
     bool Highlighted() const { return hovered && currentColor == highlightColor; }
+    // The anchor's world position (0 without one).
+    float AnchorX() const { return AnchorPosition().x; }
+    float AnchorY() const { return AnchorPosition().y; }
 
     KAV::KCFontStyle mediumStyle;
     KAV::KCFontStyle bigStyle;

@@ -16,10 +16,13 @@ stage_program "$built"
 res="$stage/Resources"
 other="$res/data/share/main/other"
 
-# The edition: free (locked packs are bought through the store) with the product list.
+# The edition: free (locked packs are bought through the store) with the product list, and
+# a default player made at the first start (the desktop edition asks the name instead).
 sed -i -e 's|key="inapp" value=""|key="inapp" value="data/share/main/other inapp.xml"|' \
-  -e 's|key="free" value="false"|key="free" value="true"|' "$other/editions.xml"
+  -e 's|key="free" value="false"|key="free" value="true"|' \
+  -e 's|key="default_player" value="false"|key="default_player" value="true"|' "$other/editions.xml"
 grep -q 'value="data/share/main/other inapp.xml"' "$other/editions.xml" && grep -q 'key="free" value="true"' "$other/editions.xml" \
+  && ! grep -q 'key="default_player" value="false"' "$other/editions.xml" \
   || { echo "the staged edition was not changed"; exit 1; }
 cat >"$other/inapp.xml" <<'XML'
 <?xml version="1.0" encoding="utf-8"?>

@@ -53,7 +53,7 @@ light() { [ -n "$1" ] && [ $((16#${1:0:2})) -ge 192 ] && [ $((16#${1:2:2})) -ge 
 read -r panel_x panel_y text_x0 text_y0 text_x1 text_y1 next_x next_y < <(step_geometry "$steps/s00.xml")
 read -r panel2_x panel2_y _ < <(step_geometry "$steps/s01.xml")
 
-start_game -level tutorial01.01
+START_PROFILE="$one_player" start_game -level tutorial01.01
 wait_for_window Nonogram
 window_origin
 
