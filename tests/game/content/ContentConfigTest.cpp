@@ -89,4 +89,11 @@ TEST_F(ContentConfig, ShippedSettingsResolveAndNameResourcesThatExist) {
     EXPECT_TRUE(config_.earLine->HasRealTexture()) << config_.earLine->textureName;
 }
 
+// The desktop edition makes no player on a first start: the title's Play asks the name.
+TEST_F(ContentConfig, TheShippedEditionMakesNoDefaultPlayer) {
+    ASSERT_TRUE(config_.Load());
+    ASSERT_TRUE(config_.editionSettings.Has("default_player"));
+    EXPECT_FALSE(config_.editionSettings.GetBool("default_player"));
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ const char* const kNamesTheCodeReaches[] = {
     "Pack_Title", "Packs", "Tutorial_Title", "Tutorial", "Level_Title", "Levels", "Sidebar",
     "confirm_health_is_empty", "confirm_pack_is_close", "confirm_pack_buy", "confirm_pack_buy_dont_have_money",
     // title
-    "Title", "Confirm_Exit", "Players_EditBox",
+    "Title", "Confirm_Exit", "Players_EditBox", "Title_Top", "Players", "Players_Confirm_Del",
     // store
     "Shop", "Offerwall",
     // options and help

@@ -17,6 +17,7 @@
 #include "game/app/GamePlayer.h"
 #include "game/gameplay/Element.h"
 #include "game/gameplay/Gameplay.h"
+#include "support/OnePlayer.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -39,6 +40,8 @@ protected:
         ScreenFixture::SetUp();
         if (HasFatalFailure()) return;
         edition().Set("heart", true);
+        // The desktop edition makes no player on a first start.
+        saves().Write(KAV::test::kProfilesFile, KAV::test::OnePlayerProfile());
         Start();
         ASSERT_TRUE(WaitIdle());
         ASSERT_NE(Player(), nullptr);
