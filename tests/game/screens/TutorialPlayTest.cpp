@@ -19,6 +19,7 @@
 #include "game/gameplay/ControlButtonHint.h"
 #include "game/gameplay/Element.h"
 #include "game/screens/WindowTutorialStep.h"
+#include "support/OnePlayer.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -50,6 +51,8 @@ protected:
     // The level started as its card starts it: the menu screens gone, then the level; its
     // step names.
     std::vector<std::string> StartTutorialLevel(const std::string& level) {
+        // The desktop edition makes no player on a first start.
+        saves().Write(KAV::test::kProfilesFile, KAV::test::OnePlayerProfile());
         Start();
         EXPECT_TRUE(WaitOpen("Title"));
         EXPECT_TRUE(WaitIdle());
