@@ -48,6 +48,11 @@ std::string Joined(const std::vector<std::string>& list) {
 
 class LevelScreen : public ScreenFixture {
 protected:
+    // A player made at the first start (the desktop edition asks the name instead).
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        edition().Set("default_player", true);
+    }
     gcPlayer& Player() { return *dynamic_cast<gcPlayer*>(context().players.currentPlayer); }
 
     // The title's play button, then a pack card (or the tutorial's first one).

@@ -63,9 +63,11 @@ private:
 
 class PackPurchase : public ScreenFixture {
 protected:
+    // A player made at the first start (the desktop edition asks the name instead).
     void SetUp() override {
         ScreenFixture::SetUp();
         drawing = false;  // no pixels read here
+        edition().Set("default_player", true);
     }
     void TearDown() override {
         KAV::GetAdManager().SetWrapper(KAV::AD_SPONSORPAY, nullptr);

@@ -14,7 +14,6 @@
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
 #include "game/app/Game.h"
-#include "support/OnePlayer.h"
 #include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
 
@@ -34,12 +33,12 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// The desktop edition makes no player on a first start: these start from one profile.
 class PackScreens : public ScreenFixture {
 protected:
+    // A player made at the first start (the desktop edition asks the name instead).
     void SetUp() override {
         ScreenFixture::SetUp();
-        saves().Write(KAV::test::kProfilesFile, KAV::test::OnePlayerProfile());
+        edition().Set("default_player", true);
     }
     void ShowPacks() {
         ASSERT_TRUE(WaitOpen("Title"));

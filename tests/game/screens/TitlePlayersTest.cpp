@@ -60,11 +60,11 @@ int CountNear(int x, int y, int w, int h, uint32_t colour, int tolerance) {
     return count;
 }
 
-// A button face's pixel beside its caption: teal, coral or cream when normal, grey when
-// disabled (frame 4 of every strip).
+// A button face's pixel beside its caption: teal or coral when normal, grey (frame 4 of
+// every strip, over the cream panel) when disabled.
 bool LooksDisabled(uint32_t p) {
     const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-    return std::abs(r - 0xCD) <= 16 && std::abs(g - 0xC3) <= 16 && std::abs(b - 0xBA) <= 16;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 45;
 }
 
 class TitlePlayers : public ScreenFixture {
