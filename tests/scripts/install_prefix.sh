@@ -56,7 +56,9 @@ window_origin
 press_widget Title 1
 name=player
 if grep -q 'key="default_player" value="false"' "$prefix/share/nonogram/Resources/data/share/main/other/editions.xml"; then
-  press_widget Players_EditBox 4  # the entry is up once its cancel button is
+  # The entry is up once its cancel button's face shows (waited for, not pressed).
+  read -r entry_x entry_y < <(widget_xy Players_EditBox 4)
+  wait_steady_pixel "$entry_x" "$((entry_y + 18))" "$is_button_face" "no name entry after Play"
   xdotool type --delay 60 Ivan
   press_widget Players_EditBox 3
   name=Ivan

@@ -32,9 +32,11 @@ std::string Joined(const std::vector<std::string>& list) {
 
 class SidebarScreen : public ScreenFixture {
 protected:
+    // A player made at the first start (the desktop edition asks the name instead).
     void SetUp() override {
         ScreenFixture::SetUp();
         drawing = false;  // no pixels read here
+        edition().Set("default_player", true);
     }
     void ShowPage(Page page) {
         ASSERT_TRUE(WaitOpen("Title"));
