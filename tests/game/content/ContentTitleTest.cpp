@@ -71,7 +71,7 @@ TEST_F(ContentTitle, TheListHoldsEightNamesAndEveryNameEntryTakesTwentyCharacter
   EXPECT_EQ(Widget(Root("Players_EditBox").child("GUI"), 2).attribute("MAXLEN").as_int(), 20);
   const pugi::xml_node settings = Root("Players_EditBox").child("settings");
   EXPECT_STREQ(settings.attribute("text_color").value(), "FF2B2D42");    // ink
-  EXPECT_STREQ(settings.attribute("text_color_error").value(), "FFC0392B");  // berry
+  EXPECT_STREQ(settings.attribute("text_color_error").value(), "FFE63946");  // berry
 }
 
 TEST_F(ContentTitle, TheGreetingAndTheDeleteQuestionNameListedFonts) {
@@ -99,7 +99,7 @@ TEST_F(ContentTitle, EveryTextIsAKeyOfBothStringsFilesAndEveryButtonClicksWithAS
     std::vector<int> ids;
   };
   const Clickable clickables[] = {{"Title", {1, 2, 3}},        {"Title_Top", {2}},
-                                  {"Players", {5, 6, 8, 9}},   {"Players_EditBox", {3, 4}},
+                                  {"Players", {4, 5, 6, 8, 9}},   {"Players_EditBox", {3, 4}},
                                   {"Players_Confirm_Del", {3, 4}}, {"Confirm_Exit", {3, 4}}};
   for (const Clickable& c : clickables) {
     SCOPED_TRACE(c.window);
