@@ -28,6 +28,7 @@ targets=(
   "usersettings 15 8192"
   "editions 15 16384"
   "screen_loading 15 8192"
+  "tutorial_step 15 16384"
   "shop_grid 10 16384"
 )
 
@@ -97,6 +98,14 @@ seed_players() {
 seed_screen_loading() {
   cp "$root/assets/Resources/data/share/main/other/screen_loading.xml" "$1/shipped.xml"
   printf '<s><splashes time_per_splash="1" time_fade="" back_color="255 1 2 3"><a><FILE>a.png</FILE><POS>5</POS></a><b><FILE>b.png</FILE><HOT_SPOT/></b></splashes></s>' > "$1/two.xml"
+}
+
+# Every shipped tutorial step, and one with bad delays, cells and colours.
+seed_tutorial_step() {
+  for file in "$root"/assets/levels/*/tutorial/*/*.xml; do
+    cp "$file" "$1/$(basename "$(dirname "$file")")_$(basename "$file")"
+  done
+  printf '<window _type="TWindow_TutorialStep" _name="odd"><GUI><IMAGE ID="5" TEXTURE="e.png"/></GUI><messages_start><m value="gameplay::process::undo" delay="x"/><m delay="1e40"/></messages_start><finish><action value="use_hint"/><elements value="0 0|0 0|a b|1"/></finish><settings><param key="error_time" value="-1"/><param key="error_color_start" value="zz"/><param key="error_id" value="5"/><param key="button_next" value="5"/></settings></window>' > "$1/odd.xml"
 }
 
 # The shipped store grid, and one with an unknown item, a bad flag and no widgets.

@@ -8,14 +8,6 @@
 
 namespace KAV {
 
-namespace {
-
-KS_COLORf ColorOf(uint32_t argb) {
-    const KS_COLOR bytes = KS_COLOR::FromARGB(argb);
-    return {bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f};
-}
-
-}  // namespace
 
 KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     : KC_GUI_OBJECT(ReadInt(element.attribute("ID").value())), animation(new G_ANIMATION()) {
@@ -26,7 +18,7 @@ KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     if (const pugi::xml_attribute hotSpot = element.attribute("HOT_SPOT"))
         animation->SetHotSpotCode(HotSpotFromName(hotSpot.value()));
     // The element's own "COLOR", when it has one, is the starting colour.
-    if (animation->vertices != nullptr) color = ColorOf(animation->vertices[0].color);
+    if (animation->vertices != nullptr) color = ColorFromARGB(animation->vertices[0].color);
 }
 
 KC_GUI_IMAGE::~KC_GUI_IMAGE() { delete animation; }

@@ -39,4 +39,9 @@ uint32_t ColorToARGB(const KS_COLORf& color) {
            (ChannelByte(color.g) << 8) | ChannelByte(color.b);
 }
 
+KS_COLORf ColorFromARGB(uint32_t argb) {
+    const KS_COLOR bytes = KS_COLOR::FromARGB(argb);
+    return {float(bytes.r) / 255.0f, float(bytes.g) / 255.0f, float(bytes.b) / 255.0f, float(bytes.a) / 255.0f};
+}
+
 }  // namespace KAV

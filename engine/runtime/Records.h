@@ -74,5 +74,7 @@ int PlatformFromName(const std::string& name);
 
 // Each channel: 255 at >= 1, 0 at <= 0, else int(c * 255 + 0.5).
 uint32_t ColorToARGB(const KS_COLORf& color);
+// Each byte / 255.
+KS_COLORf ColorFromARGB(uint32_t argb);
 
 }  // namespace KAV

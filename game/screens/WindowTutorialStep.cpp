@@ -128,8 +128,7 @@ KS_COLORf gcWindow_TutorialStep::ReadColor(const std::string& text) {
     if (digits == 0 || digits > 8) return white;
     for (size_t i = at; i < text.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return white;
-    const KS_COLOR bytes = KS_COLOR::FromARGB(HexToUInt(text));
-    return {bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f};
+    return ColorFromARGB(HexToUInt(text));
 }
 
 void gcWindow_TutorialStep::LoadCustom(const pugi::xml_node& element) {

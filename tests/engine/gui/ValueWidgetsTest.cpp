@@ -312,5 +312,49 @@ TEST_F(ValueWidgetsTest, ImageSwapsItsFileAndItsAnimationWaitsToBeStarted) {
     EXPECT_EQ(Refs("other.png"), 0);
 }
 
+// One colour for the whole picture: a white picture shows it, dimmed by the widget's alpha
+// (a window's fade), and it stays through a texture swap and a resource reload. An
+// element's own COLOR is where it starts.
+TEST_F(ValueWidgetsTest, ImageColourTintsEveryVertexAndOutlivesReloads) {
+    WriteStrip("white.png", 20, 20, {0xFFFFFFFF});
+    WriteStrip("white2.png", 20, 20, {0xFFFFFFFF});
+    LoadRepository();
+    auto* image = Add(new KC_GUI_IMAGE(Element("<IMAGE ID='4' TEXTURE='white.png' HOT_SPOT='HS_UL'/>")));
+    image->transform->posX = 100;
+    image->transform->posY = 100;
+    image->LoadTree();
+    const auto centre = [this] {
+        DrawFrame(kBlack);
+        const uint32_t pixel = Pixel(110, 110);
+        EndFrame();
+        return pixel;
+    };
+    EXPECT_TRUE(ColorNear(centre(), 0xFFFFFFFF));
+    image->SetColor(KS_COLORf{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_TRUE(ColorNear(centre(), 0xFFFF0000));
+    image->SetAlpha(0.5f);
+    EXPECT_TRUE(ColorNear(centre(), 0xFF800000, 3));
+    image->SetColor(KS_COLORf{0.0f, 1.0f, 0.0f, 0.5f});
+    EXPECT_TRUE(ColorNear(centre(), 0xFF004000, 3)) << "the colour's own alpha times the fade";
+    image->SetAlpha(1.0f);
+    image->ReleaseTree();
+    image->LoadTree();
+    EXPECT_TRUE(ColorNear(centre(), 0xFF008000, 3)) << "kept across a reload";
+    image->SetFile("white2.png");
+    EXPECT_TRUE(ColorNear(centre(), 0xFF008000, 3)) << "kept across a swap";
+    image->ReleaseTree();
+    image->visible = false;
+
+    auto* tinted = Add(new KC_GUI_IMAGE(
+        Element("<IMAGE ID='5' TEXTURE='white.png' HOT_SPOT='HS_UL'><COLOR>255 0 0 255</COLOR></IMAGE>")));
+    EXPECT_EQ(ColorToARGB(tinted->color), 0xFF0000FFu);
+    tinted->transform->posX = 100;
+    tinted->transform->posY = 100;
+    tinted->LoadTree();
+    tinted->SetAlpha(1.0f);
+    EXPECT_TRUE(ColorNear(centre(), 0xFF0000FF));
+    tinted->ReleaseTree();
+}
+
 }  // namespace
 }  // namespace KAV::test
