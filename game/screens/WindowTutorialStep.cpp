@@ -209,6 +209,12 @@ void gcWindow_TutorialStep::OnHidden() {
 bool gcWindow_TutorialStep::IsInStack() const { return settings.GetBool("is_in_stack"); }
 
 void gcWindow_TutorialStep::Replay() {
+    // Not on screen (hidden or on its way out by other means): shown again instead; its
+    // start messages then go out with the show.
+    if (!opened || IsHiding()) {
+        if (manager != nullptr) manager->Open(name);
+        return;
+    }
     messageBots.DeleteAll();
     SendEndMessages();
     SendStartMessages();

@@ -48,7 +48,7 @@ public:
     // Queued behind the windows waiting to open instead of shown at once.
     bool IsInStack() const;
     // The step shown again while it shows: pending delayed messages dropped, the end
-    // messages sent, then the start messages again.
+    // messages sent, then the start messages again. A step no longer on screen is opened.
     void Replay();
     // The tutorial manager's next step.
     void ShowNextStep();

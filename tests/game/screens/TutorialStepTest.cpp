@@ -376,6 +376,16 @@ TEST_F(TutorialStepTest, ADelayedStartMessageGoesOutWhenItsDelayHasRun) {
     Frames(6);
     EXPECT_EQ(Take(), Commands{"later"});
 
+    // Replayed once hidden, a step without a manager to open it sends nothing.
+    step->Hide(true);
+    Frames(2);
+    Take();
+    step->Replay();
+    EXPECT_EQ(Take(), Commands{});
+    EXPECT_TRUE(step->messageBots.Empty());
+    Show();
+    Take();
+
     // Hidden before its delay: the message never comes, not even on the next show.
     step->Replay();
     Take();
