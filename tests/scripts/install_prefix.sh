@@ -56,9 +56,10 @@ window_origin
 press_widget Title 1
 name=player
 if grep -q 'key="default_player" value="false"' "$prefix/share/nonogram/Resources/data/share/main/other/editions.xml"; then
-  # The entry is up once its cancel button's face shows (waited for, not pressed).
+  # The entry is up once its cream cancel button's face shows (waited for, not pressed).
   read -r entry_x entry_y < <(widget_xy Players_EditBox 4)
-  wait_steady_pixel "$entry_x" "$((entry_y + 18))" "$is_button_face" "no name entry after Play"
+  wait_steady_pixel "$entry_x" "$((entry_y + 18))" \
+    '[ $((16#${p:0:2})) -gt 235 ] && [ $((16#${p:2:2})) -gt 230 ] && [ $((16#${p:4:2})) -gt 210 ]' "no name entry after Play"
   xdotool type --delay 60 Ivan
   press_widget Players_EditBox 3
   name=Ivan

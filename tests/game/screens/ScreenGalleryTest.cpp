@@ -89,7 +89,8 @@ TEST_F(ScreenGallery, EveryWindowOfTheListDrawsItsMarkInEveryLanguage) {
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
-      if (name == "Title") continue;
+      // The greeting window opens with the title: it is drawn in the title's own picture.
+      if (name == "Title" || name == "Title_Top") continue;
       ASSERT_NE(context().windows.Open(name), nullptr);
       WaitIdle();
       Frames(2);
