@@ -51,6 +51,11 @@ void PlayWidgetSound(KCWindow& window, const KSGuiPair* hit) {
     if (!name.empty()) window.sound.function(window.sound.user, name);
 }
 
+void PlayCardSound(KCWindow& window) {
+    const std::string name = window.GetSoundName(kCardSoundId);
+    if (!name.empty() && window.sound.function != nullptr) window.sound.function(window.sound.user, name);
+}
+
 bool EditionFlag(const std::string& key) {
     return gcConfig::Instance().editionSettings.GetBool(key);
 }

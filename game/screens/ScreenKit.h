@@ -30,6 +30,11 @@ void HideWindow(const std::string& name, bool instant = false);
 // The window's sound for a widget that answered a release without a click of its own (a
 // page-number widget's arrow turning the page); a click has played its sound already.
 void PlayWidgetSound(KAV::KCWindow& window, const KAV::KSGuiPair* hit);
+// The id a grid window's "sounds" gives the click on one of its cards (cards are grid
+// cells, not widgets of the window, so they have no id of their own).
+inline constexpr int kCardSoundId = 40;
+// The window's sound for a card click that leads somewhere.
+void PlayCardSound(KAV::KCWindow& window);
 // The edition setting as a switch ("1"/"true").
 bool EditionFlag(const std::string& key);
 // Whether the edition runs on a touch platform.

@@ -117,11 +117,13 @@ void gcWindow_Level::OnItemClicked(KCPagesItem* item) {
     const bool tutorial = context->packs.currentPack != nullptr && context->packs.currentPack->GetType() == PACK_TUTORIAL;
     gcPlayer* player = ScreenPlayer();
     if (!tutorial && player != nullptr && player->health.count <= 0) {
+        PlayCardSound(*this);
         KCWindow_Confirm* confirm = context->windows.OpenConfirm("confirm_health_is_empty", 0, nullptr);
         if (confirm != nullptr) confirm->answer = {reinterpret_cast<uintptr_t>(this), &gcWindow_Level::OnNoLivesAnswer};
         return;
     }
-    if (!item->GetProperty("is_open").GetBool()) return;
+    if (!item->GetProperty("is_open").GetBool()) return;  // a closed level stays silent
+    PlayCardSound(*this);
     clickedLevel = item->GetProperty("name").text;
     KCWindow* fade = context->windows.FindWindow("Fade_Transition");
     if (fade == nullptr) {

@@ -110,6 +110,7 @@ void gcWindow_Pack::RefreshCells() {
 
 void gcWindow_Pack::OnItemClicked(KCPagesItem* item) {
     if (item == nullptr) return;
+    PlayCardSound(*this);  // every pack card answers: its levels, a lock notice or a sale
     clickedPack = item->GetProperty("name").text;
     gcContext* context = ScreenContext();
     if (context == nullptr) return;
@@ -191,6 +192,7 @@ void gcWindow_Pack::OnInAppAnswer(uintptr_t user, int result) {
 
 void gcWindow_PackTutorial::OnItemClicked(KCPagesItem* item) {
     if (item == nullptr) return;
+    PlayCardSound(*this);
     Hide();
     MakeCurrent(item->GetProperty("name").text);
     if (gcGame* game = ScreenGame()) game->ShowLevels(false);

@@ -11,9 +11,11 @@
 #include "game/app/Config.h"
 #include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/WindowPack.h"
 #include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
+#include "support/WindowSoundRecorder.h"
 
 namespace {
 
@@ -117,6 +119,30 @@ TEST_F(LevelScreen, AClosedLevelDoesNothingAndWithoutLivesANormalPackAsksFirst) 
     // Yes leads to the store where the game has one.
     EXPECT_EQ(IndexOf(events, "+Shop") < events.size(), Window("Shop") != nullptr) << Joined(events);
     EXPECT_FALSE(game().gameplay->IsRunning());
+}
+
+// A level card that answers is heard: an open level, and one that asks for lives first;
+// a closed level does nothing, not even a click.
+TEST_F(LevelScreen, OnlyACardThatAnswersClicks) {
+    drawing = false;
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowLevelsOf(false));
+    KAV::test::WindowSoundRecorder levels(*Window("Levels"));
+    const std::vector<std::string> click = {"buttonclick"}, none;
+    Player().health.count = 3;
+    Click(kLevelX[1], kLevelY[0]);  // closed
+    Frames(10);
+    EXPECT_EQ(levels.Take(), none) << "the closed level sounded";
+    Player().health.count = 0;
+    Click(kLevelX[0], kLevelY[0]);
+    ASSERT_TRUE(WaitOpen("confirm_health_is_empty"));
+    EXPECT_EQ(levels.Take(), click) << "the level that asks for lives";
+    HideWindow("confirm_health_is_empty", true);
+    ASSERT_TRUE(WaitIdle());
+    Player().health.count = 3;
+    Click(kLevelX[0], kLevelY[0]);
+    ASSERT_TRUE(WaitOpen("Fade_Transition"));
+    EXPECT_EQ(levels.Take(), click) << "the open level";
 }
 
 TEST_F(LevelScreen, WithoutLivesATutorialLevelStartsAllTheSame) {
