@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/data/Pack.h"
 #include "engine/data/PackManager.h"
+#include "engine/data/Pages.h"
 #include "engine/gui/Label.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/WindowPack.h"
@@ -16,6 +18,7 @@
 #include "game/app/Game.h"
 #include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
+#include "support/WindowSoundRecorder.h"
 
 namespace {
 
@@ -132,6 +135,67 @@ TEST_F(PackScreens, ThePageArrowTurnsToTheSecondPageWhereTheSoldPackShowsItsPric
     Frames(60);
     EXPECT_EQ(packs->pages->currentPage, 0);
     EXPECT_TRUE(KAV::test::ColorNear(Pixel(kCardX[0] - 80, kCardY[0] + 60), kCream, 6));
+}
+
+// A click on a pack card is heard, on an open pack, a closed one and a tutorial pack
+// alike; a release on the grid's bare background plays nothing.
+TEST_F(PackScreens, EveryPackCardClicksAndTheBareBackgroundIsSilent) {
+    drawing = false;
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowPacks());
+    const std::vector<std::string> click = {"buttonclick"}, none;
+    {
+        KAV::test::WindowSoundRecorder packs(*Window("Packs"));
+        Click(kCardX[2], 120);  // above the cards
+        Frames(2);
+        EXPECT_EQ(packs.Take(), none) << "the background sounded";
+        Click(kCardX[1], kCardY[0]);  // the second pack, closed
+        ASSERT_TRUE(WaitOpen("confirm_pack_is_close"));
+        EXPECT_EQ(packs.Take(), click) << "the closed pack's card";
+    }
+    HideWindow("confirm_pack_is_close", true);
+    ASSERT_TRUE(WaitIdle());
+    {
+        KAV::test::WindowSoundRecorder packs(*Window("Packs"));
+        Click(kCardX[0], kCardY[0]);  // the first pack, open
+        ASSERT_TRUE(WaitOpen("Levels"));
+        EXPECT_EQ(packs.Take(), click) << "the open pack's card";
+    }
+    ASSERT_TRUE(WaitIdle());
+    Click(120, 237);  // the side bar's tutorial button
+    ASSERT_TRUE(WaitOpen("Tutorial"));
+    ASSERT_TRUE(WaitIdle());
+    KAV::test::WindowSoundRecorder tutorial(*Window("Tutorial"));
+    Click(kCardX[0], kCardY[0]);
+    ASSERT_TRUE(WaitOpen("Levels"));
+    EXPECT_EQ(tutorial.Take(), click) << "the tutorial pack's card";
+}
+
+// The score of an open pack: its stars over three a level, here a pack cut to ten levels.
+TEST_F(PackScreens, APackOfTenLevelsWithSeventeenStarsShowsSeventeenOfThirty) {
+    std::vector<std::unique_ptr<KAV::KCPagesItem>> cut;
+    afterLoading = [this, &cut](ScreenFixture&) {
+        KAV::KCPages& levels = Pack(0).GetLevels();
+        while (levels.items.size() > 10) {
+            KAV::KCPagesItem* last = levels.items.back();
+            ASSERT_TRUE(levels.RemoveItem(last));
+            cut.emplace_back(last);
+        }
+    };
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowPacks());
+    ASSERT_EQ(Pack(0).LevelCount(), 10u);
+    for (size_t i = 0; i < 10; ++i) Pack(0).GetLevel(i)->properties.Set("stars", i < 7 ? 2 : 1);
+    Window("Packs")->Refresh();
+    Frames(1);
+    EXPECT_EQ(Label(Pack(0), "gui_score"), L"17/30");
+    EXPECT_TRUE(CardWidget(Pack(0), "gui_score")->visible);
+    EXPECT_TRUE(CardWidget(Pack(0), "gui_open")->visible);
+    // Without a star the same pack shows none of thirty.
+    for (size_t i = 0; i < 10; ++i) Pack(0).GetLevel(i)->properties.Set("stars", 0);
+    Window("Packs")->Refresh();
+    Frames(1);
+    EXPECT_EQ(Label(Pack(0), "gui_score"), L"0/30");
 }
 
 // The grids hold the pack manager's packs: a grid going first leaves them whole (the
