@@ -42,7 +42,8 @@ void Relabel(KAV::KC_GUI_OBJECT* widget, const std::map<std::string, std::string
   for (KAV::KC_GUI_OBJECT* child : widget->children) Relabel(child, keyOf, strings);
 }
 
-class ScreenGallery : public KAV::test::ScreenFixture {
+// One test per language, so each stays well inside the per-test time even in slow builds.
+class ScreenGallery : public KAV::test::ScreenFixture, public ::testing::WithParamInterface<const char*> {
 protected:
   std::vector<uint32_t> Drawn() { return Print(*this, &ScreenGallery::Pixel); }
   // Everything but the title hidden at once, the title open again.
@@ -56,10 +57,10 @@ protected:
   }
 };
 
-TEST_F(ScreenGallery, EveryWindowOfTheListDrawsItsMarkInEveryLanguage) {
+TEST_P(ScreenGallery, EveryWindowOfTheListDrawsItsMark) {
   const char* folder = std::getenv("KAVRO_GALLERY");
-  for (const char* language : {"en", "ru"}) {
-    SCOPED_TRACE(language);
+  {
+    const char* language = GetParam();
     // The strings load with the configuration, before the fixture's settings: the language
     // is switched once the game has loaded, before any window shows.
     const std::string wanted = language;
@@ -76,10 +77,7 @@ TEST_F(ScreenGallery, EveryWindowOfTheListDrawsItsMarkInEveryLanguage) {
       for (KAV::KCWindow* window : context.windows.windows) Relabel(window->gui->root, keyOf, context.strings);
     };
     edition().Set("default_player", true);
-    if (Started())
-      Restart();
-    else
-      Start();
+    Start();
     ASSERT_TRUE(WaitOpen("Title"));
     ASSERT_TRUE(WaitIdle());
     Frames(2);
@@ -95,11 +93,18 @@ TEST_F(ScreenGallery, EveryWindowOfTheListDrawsItsMarkInEveryLanguage) {
       WaitIdle();
       Frames(2);
       EXPECT_NE(Drawn(), title) << "nothing of it drawn";
-      if (folder != nullptr) EXPECT_TRUE(Screenshot(std::string(folder) + "/" + name + "_" + language + ".png"));
+      if (folder != nullptr) {
+        EXPECT_TRUE(Screenshot(std::string(folder) + "/" + name + "_" + language + ".png"));
+      }
       BackToTitle();
     }
-    if (folder != nullptr) EXPECT_TRUE(Screenshot(std::string(folder) + "/Title_" + language + ".png"));
+    if (folder != nullptr) {
+      EXPECT_TRUE(Screenshot(std::string(folder) + "/Title_" + language + ".png"));
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenGallery, ::testing::Values("en", "ru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
