@@ -9,7 +9,7 @@ gallery="$build/gallery"
 rm -rf "$gallery"
 mkdir -p "$gallery"
 export KAVRO_HEADLESS=1 LIBGL_ALWAYS_SOFTWARE=1 KAVRO_GALLERY="$gallery"
-run=("$build/tests/test_game_screens" --gtest_filter='ScreenGallery.*')
+run=("$build/tests/test_game_screens" --gtest_filter='*ScreenGallery.*')
 if [[ -z "${DISPLAY:-}" ]]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
 else
