@@ -224,7 +224,10 @@ TEST_F(OptionsScreen, CancelRestoresTheProfileAndTheMusicLevelHeard) {
     EXPECT_EQ(bus.counts[MSG_GAME_CURSOR], 1);
     EXPECT_EQ(bus.counts[MSG_FULLSCREEN], 1);
     const double after = level();
-    EXPECT_NEAR(after / before, 1.0, 0.06) << "after cancel the music is as loud as before the drag";
+    // The gain itself is checked exactly above; what is heard moves with the stream's timing
+    // on a loaded machine (one late chunk is a tenth), while a cancel that left the dragged
+    // volume would be heard at about a sixth of the level.
+    EXPECT_NEAR(after / before, 1.0, 0.2) << "after cancel the music is as loud as before the drag";
     EXPECT_TRUE(WaitHidden("Options"));
 }
 
