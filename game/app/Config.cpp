@@ -357,7 +357,8 @@ void gcConfig::RestoreAudioVolumes() {
 }
 
 void gcConfig::RestoreAudioVolumes(gcContext& context) {
-    const KCPlayer* player = context.players.currentPlayer;
+    // With no player yet the game plays at the new-player template's volumes: those come back.
+    const KCPlayer* player = context.game != nullptr ? &context.game->VolumePlayer() : context.players.currentPlayer;
     if (KCSoundGroup* music = context.sounds.FindGroup("music")) {
         music->SetVolume(player ? player->musicVolume : kDefaultVolume);
     }

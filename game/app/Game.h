@@ -216,10 +216,11 @@ public:
     std::list<int> adNetworks;
     std::list<int> bannerNetworks;
 
+    // The current player, or the template while there is none: whose volumes play.
+    const KAV::KCPlayer& VolumePlayer() const;
+
 private:
     gcPlayer* CurrentPlayer() const;
-    // The current player, or the template while there is none.
-    const KAV::KCPlayer& VolumePlayer() const;
     void SetGroupVolume(const std::string& group, float volume);
 
     std::thread::id mainThread_;     // the window and display calls belong to it
