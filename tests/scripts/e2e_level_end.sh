@@ -43,23 +43,8 @@ play() {
 # --- A won level is saved with its stars and opens the next one.
 play pack01.02 pack01/02.xml
 while read -r x y; do click "$x" "$y"; done < <(board_cells pack01/02.xml 100)
-saved=""
-until_time="$(deadline 30)"
-while [ "$SECONDS" -lt "$until_time" ]; do
-  saved="$(find "$work/data" -name players.xml 2>/dev/null | head -1)"
-  if [ -n "$saved" ] && python3 - "$saved" <<'PY'
-import sys, xml.etree.ElementTree as ET
-levels = {e.get("name"): {p.get("key"): p.get("value") for p in e.iter("param")}
-          for e in ET.parse(sys.argv[1]).getroot().iter("level")}
-won, nxt = levels.get("pack01.02", {}), levels.get("pack01.03", {})
-ok = won.get("stars") == "3" and float(won.get("time", "9999")) < 9999 and nxt.get("is_open") in ("1", "true")
-sys.exit(0 if ok else 1)
-PY
-  then break; fi
-  saved=""
-  sleep 0.3
-done
-[ -n "$saved" ] || { echo "no players.xml with 3 stars on pack01.02 and pack01.03 open"; find "$work/data" -name players.xml -exec cat {} \; ; cat "$work/out.txt"; exit 1; }
+wait_saved_levels 'levels.get("pack01.02", {}).get("stars") == "3" and float(levels.get("pack01.02", {}).get("time", "9999")) < 9999 and levels.get("pack01.03", {}).get("is_open") in ("1", "true")' \
+  "no players.xml with 3 stars on pack01.02 and pack01.03 open"
 close_game "after a won level"
 
 # --- A lost level asks after 2 s; restart closes every cell again.

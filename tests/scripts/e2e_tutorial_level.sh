@@ -88,19 +88,6 @@ done
 
 # The rest of the steps as their files ask: the level is won and its star saved.
 follow_tutorial_steps tutorial01 01 2
-saved=""
-until_time="$(deadline 30)"
-while [ "$SECONDS" -lt "$until_time" ]; do
-  file="$(find "$work/data" -name players.xml 2>/dev/null | head -1)"
-  if [ -n "$file" ] && python3 - "$file" <<'PY'
-import sys, xml.etree.ElementTree as ET
-levels = {e.get("name"): {p.get("key"): p.get("value") for p in e.iter("param")}
-          for e in ET.parse(sys.argv[1]).getroot().iter("level")}
-sys.exit(0 if int(levels.get("tutorial01.01", {}).get("stars", "0")) >= 1 else 1)
-PY
-  then saved=1; break; fi
-  sleep 0.3
-done
-[ -n "$saved" ] || { echo "no star saved for tutorial01.01"; cat "${file:-/dev/null}" 2>/dev/null; cat "$work/out.txt"; exit 1; }
+wait_saved_levels 'int(levels.get("tutorial01.01", {}).get("stars", "0")) >= 1' "no star saved for tutorial01.01"
 close_game "after the tutorial level"
 echo "the first step drawn, the next button shows the second, the won level's star saved"

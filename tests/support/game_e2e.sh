@@ -218,3 +218,23 @@ follow_tutorial_steps() {
     esac
   done < <(python3 "$(dirname "${BASH_SOURCE[0]}")/../scripts/game_screen.py" "$build/Resources" steps "$pack" "$number")
 }
+
+# wait_saved_levels CONDITION WHAT: at most 30 s until the players.xml saved below $work/data
+# passes CONDITION, a python expression over `levels` (level name -> its saved params);
+# else WHAT, the file and the game's output, and a failure.
+wait_saved_levels() {
+  local file="" until_time
+  until_time="$(deadline 30)"
+  while [ "$SECONDS" -lt "$until_time" ]; do
+    file="$(find "$work/data" -name players.xml 2>/dev/null | head -1)"
+    if [ -n "$file" ] && python3 - "$file" "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+levels = {e.get("name"): {p.get("key"): p.get("value") for p in e.iter("param")}
+          for e in ET.parse(sys.argv[1]).getroot().iter("level")}
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+    then return 0; fi
+    sleep 0.3
+  done
+  echo "$2"; [ -z "$file" ] || cat "$file"; cat "$work/out.txt"; exit 1
+}
