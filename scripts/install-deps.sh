@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev locales
   # display and pixels under test
   xvfb xauth x11-apps x11-utils x11-xkb-utils xdotool python3-minimal libgl1-mesa-dri libglx-mesa0
+  # captures cut and converted by some end-to-end scripts (convert)
+  imagemagick
   # fonts that SDL's X11 message box draws its text with
   xfonts-base
   # content pipeline and fixtures
