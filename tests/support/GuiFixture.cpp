@@ -9,29 +9,12 @@
 #include "engine/runtime/FrameTimer.h"
 #include "engine/runtime/Input.h"
 #include "engine/runtime/MessagePump.h"
+#include "support/PushedEvents.h"
 #include "support/RenderFixture.h"
 
 namespace KAV::test {
 
 GuiFixture* GuiFixture::current_ = nullptr;
-
-namespace {
-
-// Marks the mouse events a test pushes. Parallel tests share one X display, so the real
-// pointer (another test's window appearing under it) must not reach this test's widgets.
-constexpr Uint32 kPushedMouse = 0x4B415631;
-
-int DropRealMouse(void*, SDL_Event* event) {
-    switch (event->type) {
-    case SDL_MOUSEMOTION: return event->motion.which == kPushedMouse;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return event->button.which == kPushedMouse;
-    case SDL_MOUSEWHEEL: return 0;
-    default: return 1;
-    }
-}
-
-}  // namespace
 
 void PrintTo(const GuiAnswer& answer, std::ostream* out) {
     static const char* const kWalks[] = {"?", "down", "up", "move"};
@@ -46,7 +29,7 @@ void GuiFixture::SetUp() {
     folder_ = std::make_unique<ResourcesFolder>();
     layers_ = new KCGuiLayers();
     current_ = this;
-    SDL_SetEventFilter(&DropRealMouse, nullptr);
+    SDL_SetEventFilter(&DropRealPointerAndFocus, nullptr);
     InstallDelegate(EngineDelegate::OnKeyDown, &GuiFixture::OnDown);
     InstallDelegate(EngineDelegate::OnKeyUp, &GuiFixture::OnUp);
     InstallDelegate(EngineDelegate::OnMouseMove, &GuiFixture::OnMove);
@@ -107,7 +90,7 @@ void GuiFixture::AcceptRealPointer() { SDL_SetEventFilter(nullptr, nullptr); }
 void GuiFixture::PushMove(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
-    e.motion.which = kPushedMouse;
+    e.motion.which = kPushedEventMark;
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
@@ -116,7 +99,7 @@ void GuiFixture::PushMove(int x, int y) {
 void GuiFixture::PushButton(Uint32 type, Uint8 sdlButton) {
     SDL_Event e{};
     e.type = type;
-    e.button.which = kPushedMouse;
+    e.button.which = kPushedEventMark;
     e.button.button = sdlButton;
     SDL_PushEvent(&e);
 }

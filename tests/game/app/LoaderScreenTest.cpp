@@ -27,6 +27,7 @@
 #include "game/app/LoaderScreen.h"
 #include "game/app/LoaderSettings.h"
 #include "support/GuiFixture.h"
+#include "support/PushedEvents.h"
 #include "support/RenderFixture.h"
 #include "support/ResourcesFolder.h"
 
@@ -455,11 +456,8 @@ TEST_F(LoaderScreenTest, WhileLoadingPressesSkipOneSplashEachAndNothingElseActs)
     EXPECT_EQ(loader.splashIndex, 2);
     EXPECT_FLOAT_EQ(loader.splashClock, 0.0f);  // the next splash starts its full time
 
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    focus.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle()));
-    SDL_PushEvent(&focus);
+    PushFocusChange(SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle())),
+                    SDL_WINDOWEVENT_FOCUS_LOST);
     gFocusAnswer = 0;
     Step();
     EXPECT_EQ(gFocusAnswer, 1) << "a focus loss while loading neither saves nor mutes";

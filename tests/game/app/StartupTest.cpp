@@ -31,6 +31,7 @@
 #include "game/app/LoaderScreen.h"
 #include "support/EngineFixture.h"
 #include "support/OnePlayer.h"
+#include "support/PushedEvents.h"
 #include "support/TempFolder.h"
 
 using namespace KAV;
@@ -311,11 +312,7 @@ TEST(StartupRunDeathTest, ExitStatusReportAndSaveFolderOfWholeRuns) {
 // its own running the shipped game: a loss saves (the user settings file appears in the
 // save folder) and mutes music and sounds; a gain gives the volumes back.
 void PushFocus(Uint8 which) {
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = which;
-    focus.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle()));
-    SDL_PushEvent(&focus);
+    PushFocusChange(SDL_GetWindowID(static_cast<SDL_Window*>(gAppWindow->GetWindow()->NativeHandle())), which);
 }
 
 float GroupVolume(const char* name) {
@@ -342,6 +339,8 @@ float GroupVolume(const char* name) {
     InstallDelegate(OnFocusGained, &GameOnFocusGained);
     gGameWork = &LoadGameWork;
     if (InitEngine("") != 1) fail("no start");
+    // Other tests' windows on the shared display take the focus now and then.
+    SDL_SetEventFilter(&DropRealPointerAndFocus, nullptr);
     gApplication->running = 1;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (gLoadingState == 0 && std::chrono::steady_clock::now() < until) {
@@ -354,13 +353,18 @@ float GroupVolume(const char* name) {
     const float music = GroupVolume("music"), sounds = GroupVolume("sounds");
     if (music <= 0.0f || sounds <= 0.0f) fail("no audible music and sounds groups");
 
+    // An update step returns at once, events unread, while its frame is not yet due.
+    auto updateOnce = [] {
+        do UpdateStep();
+        while (!gApplication->updateRan);
+    };
     PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
-    UpdateStep();
+    updateOnce();
     if (!fs::exists(settings)) fail("focus loss did not save");
     if (GroupVolume("music") != 0.0f || GroupVolume("sounds") != 0.0f) fail("focus loss did not mute");
 
     PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
-    UpdateStep();
+    updateOnce();
     if (GroupVolume("music") != music || GroupVolume("sounds") != sounds) fail("focus gain did not restore");
     std::fflush(nullptr);
     std::_Exit(0);
