@@ -9,6 +9,10 @@ if [ -z "${KAVRO_E2E_INNER:-}" ]; then
   KAVRO_E2E_INNER=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/own_xvfb.sh" bash "$0" "$@"
 fi
 
+# A script that stops at a failing command says which one: a silent end tells CI nothing.
+set -E
+trap 'e2e_status=$?; echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" failed with status $e2e_status" >&2' ERR
+
 # Waits are bounded by time, not by a count of tries: under a loaded parallel test run
 # a try can take far longer than its sleep.
 deadline() { echo $((SECONDS + $1)); }
@@ -56,11 +60,12 @@ start_game() {
 
 # wait_for_window TITLE: sets id to the game's window of that title and info to what
 # xwininfo says of it. A window that went away again (the drawing device's fallback remakes
-# the main one) is looked for anew. Fails when the game ends first or none comes in 60 s.
+# the main one) is looked for anew. The title comes once loading has ended, which a loaded
+# machine can take long over. Fails when the game ends first or none comes in 120 s.
 wait_for_window() {
   id=""
   local until_time
-  until_time="$(deadline 60)"
+  until_time="$(deadline 120)"
   while [ "$SECONDS" -lt "$until_time" ]; do
     kill -0 "$pid" 2>/dev/null || { echo "program ended before its \"$1\" window:"; cat "$work/out.txt"; exit 1; }
     id="$(xwininfo -root -tree 2>/dev/null | awk -v title="\"$1\"" 'index($0, title) {print $1; exit}')"
@@ -70,7 +75,7 @@ wait_for_window() {
   done
   # What the X server holds and what the program is doing, for a failure that only a
   # loaded machine shows.
-  echo "no \"$1\" window appeared in 60 s"
+  echo "no \"$1\" window appeared in 120 s"
   xwininfo -root -tree 2>&1 | head -20
   grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
   cat "$work/out.txt"
