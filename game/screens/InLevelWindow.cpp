@@ -1,4 +1,5 @@
 #include "game/screens/InLevelWindow.h"
+#include "game/screens/ScreenKit.h"
 
 #include "engine/data/Pack.h"
 #include "engine/data/PackManager.h"
@@ -65,17 +66,8 @@ bool gcInLevelWindow::Ask(const std::string& name, KCWindow_Confirm::AnswerFunct
     return true;
 }
 
-bool gcInLevelWindow::FadeThen(PlainFunction function) {
-    KCWindow* fade = manager != nullptr ? manager->Open("Fade_Transition") : nullptr;
-    if (fade == nullptr) return false;
-    fade->shown.user = reinterpret_cast<uintptr_t>(this);
-    fade->shown.function = function;
-    return true;
+void gcInLevelWindow::FadeThen(PlainFunction function) {
+    CoverScreenThen(manager, reinterpret_cast<uintptr_t>(this), function);
 }
 
-void gcInLevelWindow::HideFade() {
-    KCWindow* fade = manager != nullptr ? manager->FindWindow("Fade_Transition") : nullptr;
-    if (fade == nullptr) return;
-    fade->shown = {};
-    fade->Hide();
-}
+void gcInLevelWindow::HideFade() { UncoverScreen(manager); }

@@ -36,8 +36,9 @@ public:
     // The confirm window of that name opened with the answer going to `function` with this
     // window; false when there is no such confirm window.
     bool Ask(const std::string& name, KAV::KCWindow_Confirm::AnswerFunction function);
-    // "Fade_Transition" opened; `function` with this window once it covers the screen.
-    bool FadeThen(PlainFunction function);
+    // `function` with this window once "Fade_Transition" covers the screen (at once
+    // without a cover).
+    void FadeThen(PlainFunction function);
     // The cover hidden again and its callback cleared.
     void HideFade();
 

@@ -1,5 +1,7 @@
 #include "game/screens/ScreenKit.h"
 
+#include <utility>
+
 #include "engine/data/Pages.h"
 #include "engine/gui/GuiLayers.h"
 #include "engine/gui/GuiObject.h"
@@ -37,6 +39,45 @@ bool IsWindowOpen(const std::string& name) {
 KCWindow* OpenWindow(const std::string& name, bool instant) {
     KCWindowManager* windows = ScreenWindows();
     return windows != nullptr ? windows->Open(name, instant) : nullptr;
+}
+
+namespace {
+
+// The one screen change waiting for the cover; a later one replaces it, as a second hook would.
+struct PendingCover {
+    uintptr_t user = 0;
+    void (*then)(uintptr_t user) = nullptr;
+} gPendingCover;
+
+// The cover's shown hook: cleared first, so a later show of the cover calls nothing stale.
+void OnCovered(uintptr_t windows) {
+    const PendingCover pending = std::exchange(gPendingCover, {});
+    if (KCWindow* fade = reinterpret_cast<KCWindowManager*>(windows)->FindWindow("Fade_Transition")) fade->shown = {};
+    if (pending.then != nullptr) pending.then(pending.user);
+}
+
+}  // namespace
+
+void CoverScreenThen(KCWindowManager* windows, uintptr_t user, void (*then)(uintptr_t user)) {
+    KCWindow* fade = windows != nullptr ? windows->FindWindow("Fade_Transition") : nullptr;
+    const bool covering = fade != nullptr && fade->opened && !fade->inTransition && !fade->IsHiding();
+    if (fade == nullptr || covering) {
+        if (fade != nullptr) fade->shown = {};
+        gPendingCover = {};
+        then(user);
+        return;
+    }
+    gPendingCover = {user, then};
+    fade->shown = {reinterpret_cast<uintptr_t>(windows), &OnCovered};
+    windows->Open("Fade_Transition");
+}
+
+void UncoverScreen(KCWindowManager* windows) {
+    KCWindow* fade = windows != nullptr ? windows->FindWindow("Fade_Transition") : nullptr;
+    if (fade == nullptr) return;
+    if (fade->shown.function == &OnCovered) gPendingCover = {};
+    fade->shown = {};
+    fade->Hide();
 }
 
 void HideWindow(const std::string& name, bool instant) {

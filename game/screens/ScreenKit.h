@@ -1,6 +1,7 @@
 #pragma once
 // What every game screen reaches: the shared services of the configuration, and windows
 // opened, hidden and asked about by their XML name.
+#include <cstdint>
 #include <string>
 
 class gcContext;
@@ -27,6 +28,12 @@ bool IsWindowOpen(const std::string& name);
 KAV::KCWindow* OpenWindow(const std::string& name, bool instant = false);
 // Hides it when open.
 void HideWindow(const std::string& name, bool instant = false);
+// The cover between screens ("Fade_Transition"): then(user) runs once it covers the screen;
+// at once when there is no cover, or when it covers already (its shown hook would not come
+// again, and the screen change would wait for ever).
+void CoverScreenThen(KAV::KCWindowManager* windows, uintptr_t user, void (*then)(uintptr_t user));
+// The cover taken away again, its hook cleared.
+void UncoverScreen(KAV::KCWindowManager* windows);
 // The window's sound for a widget that answered a release without a click of its own (a
 // page-number widget's arrow turning the page); a click has played its sound already.
 void PlayWidgetSound(KAV::KCWindow& window, const KAV::KSGuiPair* hit);

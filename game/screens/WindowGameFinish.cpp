@@ -115,8 +115,7 @@ void gcWindow_GameFinish::OnClick(int id) {
             reinterpret_cast<gcWindow_GameFinish*>(self)->OnRestartAnswer(yes);
         });
     } else if (id == 3) {
-        if (!FadeThen([](uintptr_t self) { reinterpret_cast<gcWindow_GameFinish*>(self)->OnCoveredToLevels(); }))
-            OnCoveredToLevels();
+        FadeThen([](uintptr_t self) { reinterpret_cast<gcWindow_GameFinish*>(self)->OnCoveredToLevels(); });
     }
 }
 
@@ -124,8 +123,7 @@ void gcWindow_GameFinish::NextLevel() {
     const KCPack* pack = CurrentPack();
     if (pack == nullptr) return;
     if (LevelNumber() == int(pack->LevelCount())) {
-        if (!FadeThen([](uintptr_t self) { reinterpret_cast<gcWindow_GameFinish*>(self)->OnCoveredToList(); }))
-            OnCoveredToList();
+        FadeThen([](uintptr_t self) { reinterpret_cast<gcWindow_GameFinish*>(self)->OnCoveredToList(); });
         return;
     }
     // As the window has always done: the next level starts without asking for a life.

@@ -62,8 +62,7 @@ void gcWindow_GameMenu::OnLeaveAnswer(bool yes) {
     if (!yes) return;
     gcGame* owner = Game();
     if (owner != nullptr) owner->TakeLife();
-    // Without the cover the level is left at once.
-    if (!FadeThen(&LeaveCovered)) OnLeaveCovered();
+    FadeThen(&LeaveCovered);
     if (owner != nullptr) owner->RequestAd("from_game_to_menu");
 }
 

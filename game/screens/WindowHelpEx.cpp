@@ -38,13 +38,7 @@ void gcWindow_HelpEx::OnClick(int id) {
 
 void gcWindow_HelpEx::OnItemClicked(KCPagesItem*) {
     if (name != "Help_Solving") return;
-    KCWindow* fade = OpenWindow("Fade_Transition");
-    if (fade != nullptr) {
-        fade->shown = {reinterpret_cast<uintptr_t>(this), &OnFadeToTutorial};
-    } else {
-        // No cover to wait for: change the screen at once.
-        OnFadeToTutorial(reinterpret_cast<uintptr_t>(this));
-    }
+    CoverScreenThen(ScreenWindows(), reinterpret_cast<uintptr_t>(this), &OnFadeToTutorial);
 }
 
 void gcWindow_HelpEx::OnFadeToTutorial(uintptr_t user) {
@@ -53,12 +47,7 @@ void gcWindow_HelpEx::OnFadeToTutorial(uintptr_t user) {
     HideWindow("Title", true);
     window->Hide();
     if (gcGame* game = ScreenGame()) game->ShowTutorial();
-    if (KCWindowManager* windows = ScreenWindows()) {
-        if (KCWindow* fade = windows->FindOpenWindow("Fade_Transition")) {
-            fade->shown = {};
-            fade->Hide();
-        }
-    }
+    UncoverScreen(ScreenWindows());
 }
 
 KCWindow* CreateWindow_HelpEx() { return new gcWindow_HelpEx(); }

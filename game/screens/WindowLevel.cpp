@@ -125,13 +125,7 @@ void gcWindow_Level::OnItemClicked(KCPagesItem* item) {
     if (!item->GetProperty("is_open").GetBool()) return;  // a closed level stays silent
     PlayCardSound(*this);
     clickedLevel = item->GetProperty("name").text;
-    KCWindow* fade = context->windows.FindWindow("Fade_Transition");
-    if (fade == nullptr) {
-        OnFadeShown(reinterpret_cast<uintptr_t>(this));
-        return;
-    }
-    fade->shown = {reinterpret_cast<uintptr_t>(this), &gcWindow_Level::OnFadeShown};
-    context->windows.Open("Fade_Transition");
+    CoverScreenThen(&context->windows, reinterpret_cast<uintptr_t>(this), &gcWindow_Level::OnFadeShown);
 }
 
 void gcWindow_Level::OnNoLivesAnswer(uintptr_t, bool yes) {
@@ -139,8 +133,6 @@ void gcWindow_Level::OnNoLivesAnswer(uintptr_t, bool yes) {
 }
 
 void gcWindow_Level::OnFadeShown(uintptr_t user) {
-    KCWindowManager* windows = ScreenWindows();
-    if (KCWindow* fade = windows != nullptr ? windows->FindWindow("Fade_Transition") : nullptr) fade->shown = {};
     gcGame* game = ScreenGame();
     if (game == nullptr) return;
     game->HideLevelsPage({user, &gcWindow_Level::OnPagesHidden});
@@ -152,7 +144,7 @@ void gcWindow_Level::OnPagesHidden(uintptr_t user) {
     KCWindowManager* windows = ScreenWindows();
     if (game == nullptr || windows == nullptr) return;
     game->StartLevel(window->clickedLevel);
-    if (KCWindow* fade = windows->FindWindow("Fade_Transition")) fade->Hide();
+    UncoverScreen(windows);
     windows->UnloadAll();
     if (KCWindow* bar = FirstBar()) bar->hidden = {};
 }

@@ -103,23 +103,12 @@ void gcWindow_Sidebar::GoBack() {
         return;
     }
     if (IsTouchEdition()) return;
-    KCWindowManager* windows = ScreenWindows();
-    KCWindow* fade = windows != nullptr ? windows->FindWindow("Fade_Transition") : nullptr;
-    if (fade == nullptr) {
-        OnFadeToTitle(reinterpret_cast<uintptr_t>(this));
-        return;
-    }
-    fade->shown = {reinterpret_cast<uintptr_t>(this), &gcWindow_Sidebar::OnFadeToTitle};
-    windows->Open("Fade_Transition");
+    CoverScreenThen(ScreenWindows(), reinterpret_cast<uintptr_t>(this), &gcWindow_Sidebar::OnFadeToTitle);
 }
 
 void gcWindow_Sidebar::OnFadeToTitle(uintptr_t) {
     HideSelectionPages(true);
     if (gcGame* game = ScreenGame()) game->HideMenuBars();
     OpenWindow("Title");
-    KCWindowManager* windows = ScreenWindows();
-    if (KCWindow* fade = windows != nullptr ? windows->FindWindow("Fade_Transition") : nullptr) {
-        fade->Hide();
-        fade->shown = {};
-    }
+    UncoverScreen(ScreenWindows());
 }

@@ -63,13 +63,7 @@ void gcWindow_Title::OnNameForOptions(uintptr_t, int ok, const std::wstring& nam
 void gcWindow_Title::StartGame() {
     gcContext* context = Context();
     if (context == nullptr) return;
-    KCWindow* fade = context->windows.Open("Fade_Transition");
-    if (fade != nullptr) {
-        fade->shown = {reinterpret_cast<uintptr_t>(this), &OnFadeShown};
-    } else {
-        // No cover to wait for: change the screen at once.
-        OnFadeShown(reinterpret_cast<uintptr_t>(this));
-    }
+    CoverScreenThen(&context->windows, reinterpret_cast<uintptr_t>(this), &OnFadeShown);
 }
 
 void gcWindow_Title::OnFadeShown(uintptr_t window) {
@@ -78,10 +72,7 @@ void gcWindow_Title::OnFadeShown(uintptr_t window) {
     if (context == nullptr) return;
     title->Hide(true);
     if (context->game != nullptr) context->game->ShowPacks();
-    if (KCWindow* fade = context->windows.FindOpenWindow("Fade_Transition")) {
-        fade->shown = {};
-        fade->Hide();
-    }
+    UncoverScreen(&context->windows);
 }
 
 void gcWindow_Title::AskExit() {

@@ -236,18 +236,12 @@ void gcWindow_TutorialStep::OnClick(int id) {
 }
 
 void gcWindow_TutorialStep::StartGame() {
-    KCWindow* fade = manager != nullptr ? manager->Open("Fade_Transition") : nullptr;
-    if (fade == nullptr) {
-        OnStartGameFade(reinterpret_cast<uintptr_t>(this));
-        return;
-    }
-    fade->shown = {reinterpret_cast<uintptr_t>(this), &gcWindow_TutorialStep::OnStartGameFade};
+    CoverScreenThen(manager, reinterpret_cast<uintptr_t>(this), &gcWindow_TutorialStep::OnStartGameFade);
 }
 
 void gcWindow_TutorialStep::OnStartGameFade(uintptr_t user) {
     auto* step = reinterpret_cast<gcWindow_TutorialStep*>(user);
-    KCWindow* fade = step->manager != nullptr ? step->manager->FindWindow("Fade_Transition") : nullptr;
-    if (fade != nullptr) fade->shown = {};
+    KCWindowManager* windows = step->manager;
     gcContext* context = ScreenContext();
     gcGame* game = ScreenGame();
     if (context != nullptr && game != nullptr) {
@@ -256,7 +250,7 @@ void gcWindow_TutorialStep::OnStartGameFade(uintptr_t user) {
         if (first != nullptr) game->StartLevel(first->GetProperty("name").GetString());
     }
     gcTutorialManager::Instance().CloseStep();
-    if (fade != nullptr) fade->Hide();
+    UncoverScreen(windows);
 }
 
 bool gcWindow_TutorialStep::HasTrigger(const std::string& trigger) const {
