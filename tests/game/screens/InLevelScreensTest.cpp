@@ -31,6 +31,7 @@ constexpr int kStarX[] = {392, 512, 632}, kStarY[] = {204, 192, 204};
 
 int Channel(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 bool IsCoral(uint32_t pixel) { return Channel(pixel, 16) - Channel(pixel, 0) > 80; }
+bool IsTeal(uint32_t pixel) { return Channel(pixel, 8) - Channel(pixel, 16) > 80; }
 bool IsGrey(uint32_t pixel) { return std::abs(Channel(pixel, 16) - Channel(pixel, 0)) < 40; }
 bool IsGold(uint32_t pixel) { return Channel(pixel, 16) > 230 && Channel(pixel, 0) < 180; }
 
@@ -238,8 +239,9 @@ TEST_F(InLevelScreens, TheMenuOffersRestartOnlyWithALifeLeft) {
         Player()->health.count = c.lives;
         OpenMenu();
         const uint32_t restart = Pixel(kMenuX - 80, kRestartY);
+        EXPECT_TRUE(IsCoral(Pixel(kMenuX - 80, kResumeY))) << "resume is the menu's main action";
         if (c.offered) {
-            EXPECT_TRUE(IsCoral(restart)) << std::hex << restart;
+            EXPECT_TRUE(IsTeal(restart)) << std::hex << restart;  // a secondary action
         } else {
             EXPECT_TRUE(IsGrey(restart)) << std::hex << restart;
             // A click on it asks nothing.
