@@ -108,6 +108,21 @@ void gcWindow_Pack::RefreshCells() {
     });
 }
 
+namespace {
+
+// The free edition sells packs in the store, never for coins: the coin question's "%d coins"
+// would show its placeholder, so it asks in words of its own, naming the stars a pack asks
+// for where packs open by stars.
+void AskStorePurchase(KCWindow_Confirm& confirm, const KCPack& pack) {
+    gcContext* context = ScreenContext();
+    if (context == nullptr) return;
+    const bool byStars = EditionFlag("pack_logic_stars");
+    confirm.textTemplate = context->strings.Get(byStars ? "confirm_pack_buy_stars" : "confirm_pack_buy_store");
+    confirm.SetText(pack.GetProperty("condition_to_pass").GetInt());
+}
+
+}  // namespace
+
 void gcWindow_Pack::OnItemClicked(KCPagesItem* item) {
     if (item == nullptr) return;
     PlayCardSound(*this);  // every pack card answers: its levels, a lock notice or a sale
@@ -138,8 +153,7 @@ void gcWindow_Pack::OnItemClicked(KCPagesItem* item) {
     if (free) {
         KCWindow_Confirm* confirm =
             windows->OpenConfirm("confirm_pack_buy", reinterpret_cast<uintptr_t>(this), &gcWindow_Pack::OnInAppAnswer);
-        if (confirm != nullptr && EditionFlag("pack_logic_stars"))
-            confirm->SetText(pack->GetProperty("condition_to_pass").GetInt());
+        if (confirm != nullptr) AskStorePurchase(*confirm, *pack);
         return;
     }
     KCWindow_Confirm* confirm =

@@ -247,4 +247,32 @@ TEST_F(PackPurchase, TheFreeEditionBuysThePackInTheStoreOnYesRestoresOnNoAndDoes
     EXPECT_TRUE(WaitOpen("purchase_success"));
 }
 
+// In the free edition the question names the stars the pack asks for when the edition says
+// packs open by stars, and no number otherwise (a coin price means nothing there).
+TEST_F(PackPurchase, TheFreeEditionsQuestionNamesThePacksStarsOnlyWhenPacksOpenByStars) {
+    for (const bool byStars : {true, false}) {
+        SCOPED_TRACE(byStars);
+        edition().Set("free", true);
+        edition().Set("pack_logic_stars", byStars);
+        if (Started()) {
+            Restart();
+        } else {
+            Start();
+        }
+        ASSERT_NO_FATAL_FAILURE(ShowSoldPack());
+        Relock(100);
+        Sold().properties.Set("condition_to_pass", 321);
+        KAV::KCWindow_Confirm* question = ClickSoldPack();
+        ASSERT_NE(question, nullptr);
+        ASSERT_NE(question->textLabel, nullptr);
+        const std::wstring& text = question->textLabel->text;
+        EXPECT_EQ(text.find(L"321") != std::wstring::npos, byStars) << "question: " << std::string(text.begin(), text.end());
+        EXPECT_EQ(text.find(L"100"), std::wstring::npos) << "a coin price in the free edition's question";
+        EXPECT_EQ(text.find(L"%"), std::wstring::npos) << "a placeholder left in the question";
+        ASSERT_TRUE(WaitIdle());
+        Click(kNoX, kAnswerY);
+        ASSERT_TRUE(WaitIdle());
+    }
+}
+
 }  // namespace
