@@ -58,6 +58,8 @@ KSGuiPair* KC_GUI_CHECKBOX5::OnMouseDown() {
     pair.event = GE_NONE;
     if (state == CS_HOVER && focused) {
         state = CS_PRESSED;
+        // The pressed frame shows until the release, as a button's does.
+        ShowFrame(state);
     } else if (!(state == CS_CHECKED && hoverWhileChecked)) {
         return nullptr;
     }

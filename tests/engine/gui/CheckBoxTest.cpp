@@ -137,9 +137,12 @@ TEST_F(CheckBoxTest, LeavingACheckedBoxThenPressingElsewhereLeavesItChecked) {
 TEST_F(CheckBoxTest, PressedBoxChecksOnAReleaseElsewhere) {
     layers().LoadResources();
     MoveTo(500, 300);
+    EXPECT_EQ(Drawn(), std::make_pair(1, 1));  // hovered
     PressButton();
+    EXPECT_EQ(Drawn(), std::make_pair(2, 2)) << "the pressed frame shows";
     MoveTo(700, 500);  // a pressed box keeps its state
     EXPECT_EQ(box_->state, CS_PRESSED);
+    EXPECT_EQ(Drawn(), std::make_pair(2, 2));
     ReleaseButton();
     EXPECT_EQ(TakeAnswers(), (Answers{{A::Move, 3, GE_ENTER}, {A::Down, 3, GE_PRESS}, {A::Up, 3, GE_CLICK}}));
     EXPECT_TRUE(box_->IsChecked());
