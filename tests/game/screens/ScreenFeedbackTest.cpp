@@ -307,4 +307,221 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScreenFeedbackButton, testing::ValuesIn(kButtons
                              return name;
                          });
 
+
+// ---- Check boxes, the tool switch, list rows, cards ----
+
+// Frame `topFrame` of a strip drawn over its frame `bottomFrame` (alone for -1), both with
+// their own see-through parts.
+BuiltPicture Layered(const BuiltPicture& strip, int topFrame, int bottomFrame, int frames) {
+    BuiltPicture out;
+    out.width = strip.width / frames;
+    out.height = strip.height;
+    out.argb.resize(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const uint32_t t = topFrame >= 0 ? strip.At(topFrame * out.width + x, y) : 0u;
+            const uint32_t b = strip.At(bottomFrame * out.width + x, y);
+            const double at = double(t >> 24) / 255.0, ab = double(b >> 24) / 255.0;
+            const double a = at + ab * (1.0 - at);
+            uint32_t pixel = uint32_t(std::lround(a * 255.0)) << 24;
+            for (int shift : {16, 8, 0}) {
+                const double c = a > 0.0 ? (Channel(t, shift) * at + Channel(b, shift) * ab * (1.0 - at)) / a : 0.0;
+                pixel |= uint32_t(std::lround(c)) << shift;
+            }
+            out.argb[size_t(y) * size_t(out.width) + size_t(x)] = pixel;
+        }
+    return out;
+}
+
+// The options' game cursor box, checked (the profile's cursor is on): hovered, pressed and
+// released it is unchecked, then checked again the same way; each state is its frame of the
+// strip (the mark drawn over the box when checked), entering and leaving in both states.
+TEST_F(ScreenFeedback, TheCheckBoxShowsEachStateItsFrameCheckedAndUnchecked) {
+    ASSERT_NE(context().windows.Open("Options"), nullptr);
+    ASSERT_TRUE(WaitOpen("Options"));
+    ASSERT_TRUE(WaitIdle());
+    auto* box = dynamic_cast<KAV::KC_GUI_CHECKBOX5*>(Window("Options")->gui->root->FindChildById(8));
+    ASSERT_NE(box, nullptr);
+    const auto strip = KAV::test::ReadBuiltPicture("checkbox_strip");
+    ASSERT_TRUE(strip);
+    const int w = strip->width / 5, h = strip->height;
+    const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*box->transform);
+    ScreenPatch patch;
+    patch.x = int(std::lround(at.posX - w / 2.0));
+    patch.y = int(std::lround(at.posY - h / 2.0));
+    patch.width = w;
+    patch.height = h;
+    // The pointer on the box's lower right, so the game cursor covers little of it.
+    const int overX = int(at.posX) + w / 2 - 8, overY = int(at.posY) + h / 2 - 8;
+    MoveTo(kAwayX, kAwayY);
+    box->SetVisible(false);
+    patch.behind = Read(patch);
+    box->SetVisible(true);
+    ASSERT_TRUE(box->IsChecked());
+
+    // Filtering darkens the mark's see-through edge over the white box: its edge is left out.
+    const BuiltPicture mark = Layered(*strip, -1, 3, 5);
+    std::vector<bool> markEdge(size_t(w) * size_t(h), false);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) markEdge[size_t(j) * size_t(w) + size_t(i)] = KAV::test::OnEdge(mark, 0, 0, kReach, i, j);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool checked;
+        int frame;  // of the box under the mark
+    };
+    auto enter = [&] { MoveTo(overX, overY); };
+    auto leave = [&] { MoveTo(kAwayX, kAwayY); };
+    auto press = [&] {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        Frames(1);
+    };
+    auto release = [&] {
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+        Frames(1);
+    };
+    const Step steps[] = {
+        {"checked at rest", [] {}, true, 0},
+        {"checked, entered", enter, true, 1},
+        {"checked, left", leave, true, 0},
+        {"checked, entered again", enter, true, 1},
+        {"checked, pressed", press, true, 2},
+        {"released: unchecked", release, false, 1},
+        {"unchecked, left", leave, false, 0},
+        {"unchecked, entered", enter, false, 1},
+        {"unchecked, pressed", press, false, 2},
+        {"released: checked", release, true, 1},
+        {"checked again, left", leave, true, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(box->IsChecked(), step.checked);
+        EXPECT_EQ(context().players.currentPlayer->gameCursor, step.checked) << "the box is the cursor's";
+        const BuiltPicture face = step.checked ? Layered(*strip, 3, step.frame, 5) : Layered(*strip, -1, step.frame, 5);
+        const auto shown = Shows(patch, face, 0, 1, markEdge);
+        EXPECT_GT(shown.Share(), 0.97) << "not frame " << step.frame << (step.checked ? " with the mark" : "") << ": "
+                                       << shown.matched << " of " << shown.counted;
+        // The coral mark is there only when checked.
+        int coral = 0;
+        for (uint32_t p : patch.drawn) coral += ChannelDistance(p, 0xFFFF8A5B) <= 12 ? 1 : 0;
+        if (step.checked) {
+            EXPECT_GT(coral, 20) << "no mark";
+        } else {
+            EXPECT_EQ(coral, 0) << "a mark on the unchecked box";
+        }
+    }
+}
+
+// The tool switch beside the board: its knob rings the fill square while checked and the
+// cross once clicked, and back again.
+TEST_F(ScreenFeedback, TheToolSwitchsKnobRingsTheToolInUseBothWays) {
+    Window("Title")->Hide(true);
+    Frames(1);
+    ASSERT_TRUE(game().StartLevel("pack01.02"));
+    ASSERT_TRUE(WaitOpen("GP_Start"));
+    Click(512, 480);
+    ASSERT_TRUE(WaitHidden("GP_Start"));
+    ASSERT_TRUE(WaitIdle());
+    gcControl_CheckMode* mode = game().gameplay->controls.CheckMode();
+    ASSERT_NE(mode, nullptr);
+    auto* knobSwitch = dynamic_cast<KAV::KC_GUI_CHECKBOX_IOS*>(mode->checkBox);
+    ASSERT_NE(knobSwitch, nullptr);
+    const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*knobSwitch->transform);
+    const int fillX = int(at.posX + knobSwitch->checkedX), crossX = int(at.posX + knobSwitch->uncheckedX);
+    ASSERT_LT(fillX, crossX);
+    // The knob's cream ring around an end of the track.
+    auto ringAt = [&](int x) {
+        int cream = 0;
+        for (uint32_t p : KAV::gRender->ReadBackBuffer(x - 24, int(at.posY) - 24, 48, 48))
+            cream += ChannelDistance(p, 0xFFFFF7EC) < 16 ? 1 : 0;
+        return cream;
+    };
+    MoveTo(kAwayX, kAwayY);
+    Frames(1);
+    for (const bool checked : {true, false, true}) {
+        SCOPED_TRACE(checked ? "fill" : "cross");
+        EXPECT_EQ(knobSwitch->IsChecked(), checked);
+        EXPECT_GT(ringAt(checked ? fillX : crossX), 120) << "no knob at the tool in use";
+        EXPECT_LT(ringAt(checked ? crossX : fillX), 20) << "a knob at the other end";
+        // Reached from beside it, clicked, and the pointer taken away while the knob glides.
+        MoveTo(int(at.posX), int(at.posY) + 40);
+        Click(int(at.posX), int(at.posY));
+        MoveTo(kAwayX, kAwayY);
+        for (int i = 0; i < 120 && !knobSwitch->idle; ++i) Frames(1);
+        ASSERT_TRUE(knobSwitch->idle);
+        Frames(1);
+    }
+}
+
+// The player list highlights the selected row only, moved by a click on another row and
+// back.
+TEST_F(ScreenFeedback, TheListHighlightsTheSelectedRowAndFollowsTheSelection) {
+    for (const wchar_t* name : {L"Ann", L"Bob", L"Cid"}) ASSERT_NE(game().CreatePlayer(name), nullptr);
+    ASSERT_NE(context().windows.Open("Players"), nullptr);
+    ASSERT_TRUE(WaitOpen("Players"));
+    ASSERT_TRUE(WaitIdle());
+    auto* players = dynamic_cast<gcWindow_Players*>(Window("Players"));
+    ASSERT_NE(players, nullptr);
+    ASSERT_NE(players->list, nullptr);
+    ASSERT_EQ(players->list->lines.size(), 4u);
+    constexpr int kRowX = 512, kFirstRowY = 191, kRowHeight = 42, kBarX = kRowX + 170;
+    constexpr uint32_t kTeal = 0xFF3FB8AF;
+    for (const int row : {0, 2, 3, 0}) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        MoveTo(kRowX - 100, kFirstRowY + row * kRowHeight + 30);
+        Click(kRowX - 100, kFirstRowY + row * kRowHeight);
+        MoveTo(kAwayX, kAwayY);
+        Frames(1);
+        EXPECT_EQ(players->list->selected, row);
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(ChannelDistance(Pixel(kBarX, kFirstRowY + other * kRowHeight), kTeal) <= 6, other == row)
+                << "the highlight on row " << other;
+    }
+}
+
+// Pack and level cards have no hover look: the pointer on a card, held there past the
+// hover re-test, and taken off again leaves every pixel of it as it was (but for the game
+// cursor's own).
+TEST_F(ScreenFeedback, PackAndLevelCardsDoNotChangeUnderThePointer) {
+    struct Card {
+        const char* window;
+        int x, y;
+    };
+    Click(512, 430);  // play: the packs
+    ASSERT_TRUE(WaitOpen("Packs"));
+    ASSERT_TRUE(WaitIdle());
+    for (const Card card : {Card{"Packs", 384, 324}, Card{"Packs", 632, 324}, Card{"Levels", 371, 168},
+                            Card{"Levels", 545, 168}}) {
+        SCOPED_TRACE(testing::Message() << card.window << " card at " << card.x << ", " << card.y);
+        if (!IsOpen(card.window)) {
+            Click(384, 324);  // the first pack's levels
+            ASSERT_TRUE(WaitOpen(card.window));
+            ASSERT_TRUE(WaitIdle());
+        }
+        ScreenPatch patch;
+        patch.x = card.x - 80;
+        patch.y = card.y - 80;
+        patch.width = patch.height = 160;
+        MoveTo(kAwayX, kAwayY);
+        patch.behind = Read(patch);
+        for (const bool over : {true, false}) {
+            if (over) {
+                MoveTo(card.x, card.y + 30);
+                MoveTo(card.x, card.y);
+                Frames(12);
+            } else {
+                MoveTo(kAwayX, kAwayY);
+                Frames(12);
+            }
+            patch.drawn = Read(patch);
+            const std::vector<bool> cursor = CursorMask(patch);
+            int changed = 0;
+            for (size_t i = 0; i < patch.drawn.size(); ++i)
+                changed += !cursor[i] && patch.drawn[i] != patch.behind[i] ? 1 : 0;
+            EXPECT_EQ(changed, 0) << (over ? "changed under the pointer" : "changed after the pointer left");
+        }
+    }
+}
+
 }  // namespace
