@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,7 +149,7 @@ protected:
             return;
         }
         if (window == "Packs") {
-            game().ShowPacks();
+            Click(512, 430);  // the title's play
         } else {
             ASSERT_NE(context().windows.Open(window), nullptr);
         }
@@ -236,6 +237,9 @@ TEST_P(ScreenFeedbackButton, TheFaceShowsTheStripsFramesAsThePointerEntersPresse
         step.act();
         EXPECT_EQ(button->state, step.state);
         const auto shown = Shows(patch, *strip, step.state, 5, caption);
+        // KAVRO_SHOTS=folder keeps a picture of each state for looking at.
+        if (const char* folder = std::getenv("KAVRO_SHOTS"))
+            Screenshot(std::string(folder) + "/feedback_" + c.window + std::to_string(c.id) + "_" + std::to_string(step.state) + ".png");
         EXPECT_GT(shown.Share(), 0.97) << "not frame " << step.state << " of " << c.strip << ": " << shown.matched
                                        << " of " << shown.counted;
         if (step.state != KAV::BS_NORMAL) {
