@@ -104,7 +104,8 @@ TEST_F(ContentLevelEnd, AQuestionShowsItsPanelAndButtonsOverTheFrame) {
   EXPECT_TRUE(KAV::test::ColorNear(panel, kPanel, 6)) << std::hex << panel;
   // Coral: much more red than blue.
   EXPECT_GT(int((button >> 16) & 0xFF), int(button & 0xFF) + 80) << std::hex << button;
-  EXPECT_TRUE(KAV::test::ColorNear(outside, 0xFF000000, 2)) << std::hex << outside;
+  // Outside the card, the level's frame (black here) under the 40 % night dim.
+  EXPECT_TRUE(KAV::test::ColorNear(outside, 0xFF0F131E, 3)) << std::hex << outside;
 }
 
 TEST_F(ContentLevelEnd, TheLevelSceneLoadsEveryEffectTheEndAndTheHintUse) {
