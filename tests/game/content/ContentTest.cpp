@@ -420,7 +420,7 @@ TEST_F(Content, FreeStandingPicturesAreNotCutAtTheirEdges) {
   for (const char* piece : {"ul", "up", "ur", "lt", "rt", "dl", "dn", "dr"})
     edgeToEdge.insert(std::string("frame_") + piece + ".png");
   // The in-level cards: a card on a full-screen dim.
-  for (const char* card : {"start", "menu", "finish", "question"}) edgeToEdge.insert(std::string("card_") + card + ".png");
+  for (const char* card : {"start", "menu", "finish", "question", "question_wide"}) edgeToEdge.insert(std::string("card_") + card + ".png");
   pugi::xml_node grid = Root("data/share/main/other screen_loading.xml").child("animation").child("ANIMATION");
   int cols = 1, rows = 1;
   ASSERT_EQ(std::sscanf(grid.attribute("grid").value(), "%d %d", &cols, &rows), 2);
