@@ -43,14 +43,16 @@ constexpr int kBadgeDx = 40, kBadgeDy = -76;
 constexpr int kBuyDy = 90;
 // The store's offer-wall button; the offer wall's open, claim and close buttons.
 constexpr int kFreeCoinsX = 272, kButtonsY = 684;
-constexpr int kOpenX = 402, kClaimX = 622, kWallButtonsY = 400;
-constexpr int kCloseX = 512, kCloseY = 490;
+constexpr int kOpenX = 400, kClaimX = 624, kWallButtonsY = 400;
+constexpr int kCloseX = 512, kCloseY = 480;
+constexpr int kWallNoteY = 320;  // the note's middle row
 
 int Red(uint32_t argb) { return int((argb >> 16) & 0xFF); }
 int Green(uint32_t argb) { return int((argb >> 8) & 0xFF); }
 int Blue(uint32_t argb) { return int(argb & 0xFF); }
 // The coral button frames (normal, hover, pressed) against the grey disabled one.
 bool IsCoral(uint32_t argb) { return Red(argb) > 0xD0 && Red(argb) - Blue(argb) > 0x40; }
+bool IsTeal(uint32_t argb) { return Green(argb) > 0xA0 && Red(argb) < 0x70 && Blue(argb) > 0x90; }
 bool IsGrey(uint32_t argb) { return std::abs(Red(argb) - Blue(argb)) < 0x30 && Red(argb) > 0x90 && Red(argb) < 0xE8; }
 bool IsBerry(uint32_t argb) { return Red(argb) > 0xC0 && Green(argb) < 0x80 && Blue(argb) < 0x80; }
 
@@ -568,7 +570,7 @@ TEST_F(ShopScreen, TheShippedOfferWallHasNothingToOpenOrClaimAndSaysSo) {
     // The note: dark text on the panel along its line.
     int inked = 0;
     for (int x = 340; x < 690; ++x) {
-        const uint32_t pixel = Pixel(x, 316);
+        const uint32_t pixel = Pixel(x, kWallNoteY);
         if (Red(pixel) < 0x80 && Green(pixel) < 0x80) ++inked;
     }
     EXPECT_GT(inked, 20);
@@ -598,7 +600,7 @@ TEST_F(ShopScreen, TheNewestWaitingRewardIsClaimedFirstAndTheOtherStaysClaimable
     ASSERT_TRUE(WaitOpen("Offerwall"));
     MoveTo(1000, 20);
     Frames(2);
-    EXPECT_TRUE(IsCoral(Pixel(kClaimX + 80, kWallButtonsY + 16)));
+    EXPECT_TRUE(IsTeal(Pixel(kClaimX + 80, kWallButtonsY + 16)));
     EXPECT_TRUE(IsGrey(Pixel(kOpenX + 80, kWallButtonsY + 16))) << "no wall network";
     EXPECT_FALSE(wall->gui->root->FindChildById(4)->visible);
     Click(kClaimX, kWallButtonsY);
@@ -610,7 +612,7 @@ TEST_F(ShopScreen, TheNewestWaitingRewardIsClaimedFirstAndTheOtherStaysClaimable
     ASSERT_TRUE(WaitOpen("Offerwall"));
     MoveTo(1000, 20);
     Frames(2);
-    EXPECT_TRUE(IsCoral(Pixel(kClaimX + 80, kWallButtonsY + 16))) << "the other is still waiting";
+    EXPECT_TRUE(IsTeal(Pixel(kClaimX + 80, kWallButtonsY + 16))) << "the other is still waiting";
     Click(kClaimX, kWallButtonsY);
     ASSERT_TRUE(WaitHidden("Offerwall"));
     EXPECT_EQ(ads.calls, (std::vector<std::string>{"claim 5 ''", "claim 10 ''"}));
