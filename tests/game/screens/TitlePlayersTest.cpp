@@ -36,7 +36,7 @@ constexpr int kOkX = 322, kOkY = 450;
 // The player list's buttons (new, delete, choose, back) and its first row.
 constexpr int kNewX = 392, kNewY = 560;
 constexpr int kDeleteX = 632, kDeleteY = 560;
-constexpr int kChooseX = 392, kChooseY = 634;
+constexpr int kChooseX = 392, kChooseY = 632;
 constexpr int kRowX = 512, kFirstRowY = 191, kRowHeight = 42;
 // The delete question's yes button (the window sits at the middle of the screen).
 constexpr int kYesX = 392, kYesY = 464;
@@ -250,7 +250,7 @@ TEST_F(TitlePlayers, AClickOnTheLitLineAsksANameWithoutAPlayerAndOpensTheListWit
     EXPECT_EQ(Saved().first, "Bo");
 
     // Back: the list goes, the title stays, greeting the new player.
-    Click(632, 634);
+    Click(632, kChooseY);
     ASSERT_TRUE(WaitHidden("Players"));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(IsOpen("Title"));
