@@ -199,6 +199,24 @@ protected:
       Gui gui{name, Stem(name), window.child("GUI"), ParseSize(window.child("background").attribute("SIZE").value()), true, {}};
       guis.push_back(gui);
     }
+    // The tutorial's step windows, loaded by the tutorial from its packs' step folders.
+    for (const std::string& group : files.groups) {
+      if (group.find("/tutorial/") == std::string::npos) continue;
+      std::vector<std::string> steps;
+      for (const auto& entry : fs::directory_iterator(content::ResourcesDir() + "/" + group))
+        if (entry.path().extension() == ".xml") steps.push_back(group + " " + entry.path().filename().string());
+      std::sort(steps.begin(), steps.end());
+      for (const std::string& name : steps) {
+        pugi::xml_document* doc = files.Xml(name);
+        if (doc == nullptr) {
+          ADD_FAILURE() << name << ": does not read";
+          continue;
+        }
+        pugi::xml_node window = doc->child("window");
+        guis.push_back({name, Stem(name), window.child("GUI"), ParseSize(window.child("background").attribute("SIZE").value()), true, {}});
+        ++stepWindows;
+      }
+    }
     std::vector<std::string> cellFiles;
     for (const auto& entry : fs::directory_iterator(content::ResourcesDir() + "/data/share/main/windows")) {
       const std::string file = entry.path().filename().string();
@@ -372,14 +390,16 @@ protected:
   std::set<std::string> trophyNames, trophyNotes;  // text keys
   std::map<std::string, Size> pictures;
   std::vector<std::string> listed;
+  int stepWindows = 0;
   std::vector<Gui> guis;
 };
 
-TEST_F(ContentLook, TheChecksSeeEveryWindowOfTheListAndTheCellsOfEveryKind) {
+TEST_F(ContentLook, TheChecksSeeEveryWindowOfTheListTheTutorialStepsAndTheCellsOfEveryKind) {
   std::set<std::string> stems;
   for (const Gui& gui : guis) stems.insert(gui.stem);
   for (const std::string& name : listed) EXPECT_TRUE(stems.count(Stem(name))) << name;
   for (const char* cells : {"pack", "pages", "shop_grid"}) EXPECT_TRUE(stems.count(cells)) << cells;
+  EXPECT_GT(stepWindows, 0) << "no tutorial step window";
 }
 
 TEST_F(ContentLook, EveryLabelTextFitsItsBoxInEveryLanguage) {
