@@ -87,6 +87,15 @@ void ScreenFixture::Start(bool openTitle) {
     gcContext* loaded = config.GetContext();
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->game, nullptr);
+    if (!language.empty()) {
+        config.gameSettings.Set("lang", language);
+        loaded->localization.currentLanguage = language;
+        const pugi::xml_document* strings = loaded->localization.SetLanguage(language);
+        ASSERT_NE(strings, nullptr) << language;
+        ASSERT_EQ(loaded->localization.loadedLanguage, language) << "no such language folder";
+        loaded->strings.Clear();
+        ASSERT_GT(loaded->strings.LoadWorkbook(strings), 0) << language;
+    }
     // The record was filled from the settings before the overrides.
     loaded->game->FillGameplayServices();
     loaded->game->commandObserver = [this](const std::string& command) { commands_.push_back(command); };

@@ -81,6 +81,9 @@ protected:
     KAV::KCPropertyMap& edition() { return editionOverrides_; }
     KAV::KCPropertyMap& gameplay() { return gameplayOverrides_; }
     KAV::KCPropertyMap& settings() { return settingsOverrides_; }
+    // The language to play in ("ru"); empty keeps the settings' own. Its strings replace the
+    // loaded ones before any window is made, at each Start.
+    std::string language;
     // Runs after the game has loaded and before the first screen opens, at each Start.
     std::function<void(ScreenFixture&)> afterLoading;
 

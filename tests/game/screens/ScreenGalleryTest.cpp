@@ -5,17 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
-#include "engine/data/Localization.h"
-#include "engine/data/StringTable.h"
-#include "engine/gui/GuiLayers.h"
-#include "engine/gui/Label.h"
-#include "engine/runtime/TextConvert.h"
 #include "engine/windows/Window.h"
 #include "engine/windows/WindowManager.h"
 #include "game/app/Config.h"
@@ -29,17 +21,6 @@ std::vector<uint32_t> Print(KAV::test::ScreenFixture& screen, uint32_t (KAV::tes
   for (int y = 8; y < 768; y += 16)
     for (int x = 8; x < 1024; x += 16) print.push_back((screen.*pixel)(x, y));
   return print;
-}
-
-void Relabel(KAV::KC_GUI_OBJECT* widget, const std::map<std::string, std::string>& keyOf,
-             const KAV::KCStringTable& strings) {
-  if (widget == nullptr) return;
-  if (widget->kind == KAV::GK_WLABEL) {
-    auto* label = static_cast<KAV::KC_GUI_WLABEL*>(widget);
-    auto key = keyOf.find(KAV::WideToUtf8(label->text));
-    if (key != keyOf.end()) label->SetText(strings.Find(key->second));
-  }
-  for (KAV::KC_GUI_OBJECT* child : widget->children) Relabel(child, keyOf, strings);
 }
 
 // One test per language, so each stays well inside the per-test time even in slow builds.
@@ -61,21 +42,8 @@ TEST_P(ScreenGallery, EveryWindowOfTheListDrawsItsMark) {
   const char* folder = std::getenv("KAVRO_GALLERY");
   {
     const char* language = GetParam();
-    // The strings load with the configuration, before the fixture's settings: the language
-    // is switched once the game has loaded, before any window shows.
-    const std::string wanted = language;
-    afterLoading = [this, wanted](KAV::test::ScreenFixture&) {
-      gcContext& context = this->context();
-      // The windows were localised as they were made: each label's text back to its key
-      // through the loaded table, then to the wanted language's text.
-      std::map<std::string, std::string> keyOf;
-      for (const auto& entry : context.strings.entries) keyOf.emplace(entry->text, entry->key);
-      const pugi::xml_document* strings = context.localization.SetLanguage(wanted);
-      ASSERT_NE(strings, nullptr) << wanted;
-      context.strings.Clear();
-      ASSERT_GT(context.strings.LoadWorkbook(strings), 0) << wanted;
-      for (KAV::KCWindow* window : context.windows.windows) Relabel(window->gui->root, keyOf, context.strings);
-    };
+    // Set before the windows are made, so that what the code writes is in it too.
+    this->language = language;
     edition().Set("default_player", true);
     Start();
     ASSERT_TRUE(WaitOpen("Title"));
