@@ -102,6 +102,8 @@ near() {
   done
 }
 coral=ff8a5b berry=e63946 sun=ffd166
+# Berry under a question's 40 % night dim (#26304B over #E63946).
+berry_dimmed=993548
 
 # click_at X Y: a click on a window pixel; the pointer is then parked in the corner, off every
 # control, so no hover frame stays in the pictures.
@@ -191,9 +193,7 @@ stage_name="level"
 press_card pack pack01
 stage levels "pack01's level grid"
 press_card level pack01 1
-# The first level of the first pack asks about the tutorial first: play it now.
-stage tutorial_question "the tutorial question before pack01's first level"
-press GP_Tutorial_Question 4
+# A tutorial level has its star already: no tutorial question, the start card comes at once.
 stage level_start "pack01.01's start card"
 press GP_Start 1
 stage level_empty "pack01.01 with no cell open"
@@ -237,7 +237,7 @@ done
 stage level2_lost "the second chance after the loss"
 for k in 1 2 3; do
   read -r x y < <(geo error_mark "$k")
-  probe "$((x - 8))" "$y" 'near $berry' "error mark $k is not berry"
+  probe "$((x - 8))" "$y" 'near $berry_dimmed' "error mark $k is not berry under the question's dim"
 done
 # Declined: back to the level grid.
 press Confirm_SecondChance 5
