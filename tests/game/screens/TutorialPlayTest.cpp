@@ -20,6 +20,7 @@
 #include "game/gameplay/Element.h"
 #include "game/screens/WindowTutorialStep.h"
 #include "support/OnePlayer.h"
+#include "support/RenderFixture.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -158,3 +159,35 @@ TEST_F(TutorialPlay, ARealHintFinishesTheHintStepWithoutAnError) {
 }
 
 }  // namespace
+
+// The step that asks to close the store shows over the store the step before it opened: its
+// card's top, where the store has its night title band, is the card's cream.
+TEST_F(TutorialPlay, TheStepAskingToCloseTheStoreIsSeenOverTheStore) {
+    const std::vector<std::string> steps = StartTutorialLevel("tutorial01.04");
+    size_t index = 0;
+    for (; index < steps.size(); ++index) {
+        ASSERT_TRUE(WaitStep(steps, index));
+        auto* step = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index]));
+        ASSERT_NE(step, nullptr);
+        if (step->HasTrigger("use_hint")) break;
+        FollowStep(*step, false);
+    }
+    ASSERT_LT(index + 2, steps.size()) << "a hint step, a store step and a close step";
+    Frames(20);
+    auto* hint = game().gameplay->controls.Hint();
+    Click(int(hint->transform.posX + hint->counter.transform->posX), int(hint->transform.posY + hint->counter.transform->posY));
+    ASSERT_TRUE(WaitStep(steps, index + 1));
+    auto* storeStep = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index + 1]));
+    ASSERT_TRUE(storeStep != nullptr && storeStep->HasTrigger("use_store")) << steps[index + 1];
+    Frames(60);  // the store button slides into the hint button's place
+    Click(112, 336);
+    ASSERT_TRUE(WaitOpen("Shop"));
+    ASSERT_TRUE(WaitStep(steps, index + 2));
+    auto* closeStep = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index + 2]));
+    ASSERT_TRUE(closeStep != nullptr && closeStep->HasTrigger("close_store")) << steps[index + 2];
+    ASSERT_TRUE(WaitIdle());
+    MoveTo(1000, 760);
+    Frames(2);
+    Shot("store_open_close_step");
+    EXPECT_TRUE(KAV::test::ColorNear(Pixel(300, 60), 0xFFFFF7EC, 8)) << std::hex << Pixel(300, 60);
+}
