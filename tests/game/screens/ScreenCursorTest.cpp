@@ -177,4 +177,26 @@ TEST_F(ScreenCursor, SavedOffTheFirstFrameShowsTheSystemCursorAndDrawsNone) {
     ExpectCursorAt(8, 8, false);
 }
 
+// Over a level: the scene and the in-level windows above it; the pause menu (a modal card
+// over the dimmed board) and its cover when leaving.
+TEST_F(ScreenCursor, OverALevelItIsDrawnAboveThePauseMenuAndTheCoverOverIt) {
+    StartWithCursor(true);
+    Window("Title")->Hide(true);
+    Frames(1);
+    ASSERT_TRUE(game().StartLevel("pack01.02"));  // the first level asks about the tutorial
+    ASSERT_TRUE(WaitOpen("GP_Start"));
+    ExpectCursorAt(300, 200, true);
+    Click(512, 480);  // the start card's play
+    ASSERT_TRUE(WaitHidden("GP_Start"));
+    Click(52, 52);  // pause
+    ASSERT_TRUE(WaitOpen("GP_Menu"));
+    ASSERT_TRUE(WaitIdle());
+    ExpectCursorAt(700, 600, true);
+    ExpectCursorAt(40, 700, true);
+    ASSERT_NE(context().windows.Open("Fade_Transition"), nullptr);
+    ASSERT_TRUE(WaitOpen("Fade_Transition"));
+    ExpectCursorAt(700, 600, true);
+    EXPECT_FALSE(SystemCursorShown());
+}
+
 }  // namespace
