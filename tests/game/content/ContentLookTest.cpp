@@ -469,6 +469,18 @@ TEST_F(ContentLook, EveryButtonIsAFiveFrameStripOfTheKit) {
     }
 }
 
+TEST_F(ContentLook, AWindowHasAtMostOneCoralButtonItsMainAction) {
+  for (const Gui& gui : guis) {
+    if (!gui.window) continue;
+    std::vector<std::string> coral;
+    for (pugi::xpath_node found : gui.gui.select_nodes(".//BUTTON5"))
+      if (Stem(found.node().attribute("TEXTURE").value()) == "button_strip") coral.push_back(found.node().attribute("ID").value());
+    std::string ids;
+    for (const std::string& id : coral) ids += " " + id;
+    EXPECT_LE(coral.size(), 1u) << gui.file << ": coral buttons" << ids << "; the others of a window are teal or cream";
+  }
+}
+
 TEST_F(ContentLook, EveryClickableControlOfAWindowClicksWithASoundOfTheSoundList) {
   ASSERT_TRUE(soundNames.count("buttonclick"));
   for (const Gui& gui : guis) {
