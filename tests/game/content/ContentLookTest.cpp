@@ -406,6 +406,25 @@ TEST_F(ContentLook, EveryLabelTextFitsItsBoxInEveryLanguage) {
   for (const Gui& gui : guis) CheckLabels(gui, gui.gui, gui.fallback);
 }
 
+// A question's extra text (a player's name, drawn by the code in the font its settings name)
+// fits the question's background with the widest name.
+TEST_F(ContentLook, AQuestionsExtraTextFitsItsBackgroundWithTheWidestName) {
+  int checked = 0;
+  for (const Gui& gui : guis) {
+    if (!gui.window) continue;
+    const pugi::xml_node settings = gui.gui.parent().child("settings");
+    const std::string name = settings.attribute("font_extra_text").value();
+    if (name.empty()) continue;
+    KAV::KCFont* font = fontList.Find(name);
+    ASSERT_NE(font, nullptr) << gui.file << ": no font \"" << name << "\"";
+    ASSERT_TRUE(gui.fallback.Known()) << gui.file << ": no background";
+    for (const char* language : kLanguages)
+      CheckFit(gui.file + " extra text", language, Widest(Fill::Name, language, font, gui), font, settings, gui.fallback);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST_F(ContentLook, EveryLabelTextIsAKeyOfEveryStringsFileOrFilledByTheCode) {
   for (const Gui& gui : guis)
     for (pugi::xpath_node found : gui.gui.select_nodes(".//WLABEL")) {

@@ -86,7 +86,7 @@ TEST_F(ContentTitle, TheGreetingAndTheDeleteQuestionNameListedFonts) {
     EXPECT_STREQ(top.child(s.element).attribute("fntName").value(), s.font);
     EXPECT_TRUE(files.Xml(std::string("data/share/font ") + s.font + ".xml") != nullptr) << "no such font";
   }
-  EXPECT_STREQ(Root("Players_Confirm_Del").child("settings").attribute("font_extra_text").value(), "big");
+  EXPECT_STREQ(Root("Players_Confirm_Del").child("settings").attribute("font_extra_text").value(), "medium");
 }
 
 TEST_F(ContentTitle, EveryTextIsAKeyOfBothStringsFilesAndEveryButtonClicksWithASound) {

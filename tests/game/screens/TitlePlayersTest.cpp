@@ -328,7 +328,7 @@ TEST_F(TitlePlayers, DeletingTheCurrentPlayerAsksNamingItAndLeavesNoneCurrentAnd
     auto* question = dynamic_cast<gcWindow_ConfirmEx*>(Window("Players_Confirm_Del"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->extraText, L"Bob");
-    ASSERT_NE(question->font, nullptr) << "\"big\" is a listed font";
+    ASSERT_NE(question->font, nullptr) << "\"medium\" is a listed font";
     // The name is drawn in ink at the middle of the screen, between question and buttons.
     EXPECT_GT(CountNear(412, 364, 200, 40, kInk, 12), 20) << "no name drawn";
     question->SetExtraText(L"");
