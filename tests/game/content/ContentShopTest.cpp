@@ -1,5 +1,5 @@
 // Checks of the built store and offer wall windows: every card sells an item of the shipped
-// catalogue and every item has its card, each card holds the widgets the store fills, the
+// catalogue and every item the store sells has its card, each card holds the widgets the store fills, the
 // buy button's strip has its five frames with a grey disabled one, and every button of
 // both windows clicks with a sound.
 #include <gtest/gtest.h>
@@ -38,23 +38,33 @@ pugi::xml_node Widget(const pugi::xml_node& node, int id) {
   return node.find_node([id](const pugi::xml_node& n) { return n.attribute("ID").as_int(-1) == id; });
 }
 
-TEST_F(ContentShop, EveryCardSellsACatalogueItemAndEveryItemHasOne) {
+// Catalogue items the store window does not sell: the second chance is bought at a lost
+// level's offer, and a lost level reaches the store only once it is closed, where a card
+// would take the coins for nothing.
+const char* const kSoldElsewhere[] = {"second_chance"};
+
+TEST_F(ContentShop, EveryCardSellsACatalogueItemAndEveryItemSoldInTheStoreHasOne) {
   KAV::KCStoreItems catalogue;
   ASSERT_TRUE(catalogue.LoadXml(Root(kStore)));
   std::set<std::string> items;
   for (const KAV::KCStoreItem* item : catalogue.Items()) items.insert(item->GetString("name"));
   ASSERT_FALSE(items.empty());
+  std::set<std::string> sold = items;
+  for (const char* elsewhere : kSoldElsewhere) {
+    EXPECT_TRUE(items.count(elsewhere)) << elsewhere << " is no catalogue item";
+    sold.erase(elsewhere);
+  }
   const pugi::xml_node grid = Root(GridFile());
   ASSERT_TRUE(grid) << GridFile();
   std::set<std::string> cards;
   for (pugi::xml_node cell : grid.children()) {
     const std::string type = cell.attribute("type").value();
-    EXPECT_TRUE(items.count(type)) << "the card " << type << " sells nothing of the catalogue";
+    EXPECT_TRUE(sold.count(type)) << "the card " << type << " sells nothing the store may sell";
     EXPECT_TRUE(cards.insert(type).second) << "two cards of " << type;
     const std::string flag = cell.attribute("gameplayonly").value();
     EXPECT_TRUE(flag == "true" || flag == "false") << type << ": " << flag;
   }
-  EXPECT_EQ(cards, items);
+  EXPECT_EQ(cards, sold);
   // All on one page: the store has no page number.
   EXPECT_GE(grid.attribute("cols").as_int() * grid.attribute("rows").as_int(), int(cards.size()));
 }

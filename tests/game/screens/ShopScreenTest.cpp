@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/app/Config.h"
 #include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
+#include "game/gameplay/Gameplay.h"
 #include "game/screens/WindowOfferwall.h"
 #include "game/screens/WindowShop.h"
 #include "support/ScreenFixture.h"
@@ -109,7 +111,7 @@ protected:
         wall = dynamic_cast<gcWindow_Offerwall*>(Window("Offerwall"));
         ASSERT_NE(shop, nullptr);
         ASSERT_NE(wall, nullptr);
-        ASSERT_EQ(shop->pages->items.size(), 6u);
+        ASSERT_EQ(shop->pages->items.size(), 5u);
     }
 
     void OpenShop() {
@@ -271,8 +273,8 @@ TEST_F(ShopScreen, OpeningTheStoreOffersWhatTheCoinsBuyAndGreysTheRest) {
     EXPECT_TRUE(IsGrey(Face(0))) << "life 300";
     EXPECT_TRUE(IsCoral(Face(1))) << "error 200";
     EXPECT_TRUE(IsCoral(Face(2))) << "hint_start 250";
-    // Hearts are full, so no refill; the hint refill and the second chance belong to a level.
-    for (int index : {3, 4, 5}) EXPECT_TRUE(IsGrey(Face(index))) << index;
+    // Hearts are full, so no refill; the hint refill belongs to a level.
+    for (int index : {3, 4}) EXPECT_TRUE(IsGrey(Face(index))) << index;
     // The restore button is the in-app store's: hidden in the coin edition, and asked
     // anyway it does not reach the store.
     EXPECT_FALSE(shop->gui->root->FindChildById(7)->visible);
@@ -293,6 +295,54 @@ TEST_F(ShopScreen, OpeningTheStoreOffersWhatTheCoinsBuyAndGreysTheRest) {
 }
 
 // ---- buying for coins ----
+
+// What a purchase may change: the player's items and hearts, the running level's limits.
+struct Holdings {
+    std::map<std::string, int> items;
+    int hearts = 0;
+    int maxErrors = 0, errors = 0, hints = 0;
+    bool operator==(const Holdings&) const = default;
+};
+
+// In a running level (an error made, a heart coming back, the hints used up) every card the
+// store offers, bought with a click, costs its price and changes what the player holds or
+// the level: no card takes the coins for nothing.
+TEST_F(ShopScreen, InALevelEveryCardOfferedGivesSomethingForItsCoins) {
+    StartWithPlayer(100000);
+    if (HasFatalFailure()) return;
+    player->items["hint_start"] = 1;
+    StartLevel();
+    if (HasFatalFailure()) return;
+    gcGameplay& level = *game().gameplay;
+    auto held = [&] {
+        return Holdings{player->items, player->health.count, level.settings.maxErrors, level.result.errors,
+                        level.result.hints};
+    };
+    OpenShop();
+    if (HasFatalFailure()) return;
+    int offered = 0;
+    for (int index = 0; index < int(shop->pages->items.size()); ++index) {
+        gcPagesItem_Shop& cell = Cell(index);
+        SCOPED_TRACE(cell.type);
+        // Each card in that level afresh: an earlier purchase may have filled the hearts.
+        if (!player->health.refilling) ASSERT_TRUE(player->health.LoseLife());
+        level.result.errors = 1;
+        level.result.hints = 0;
+        shop->UpdateView();
+        Frames(1);
+        if (!BuyButton(cell)->enabled) continue;
+        ++offered;
+        const Holdings before = held();
+        const int money = player->statistic.GetInt("money");
+        const int price = cell.price;
+        ClickBuy(index);
+        Frames(2);
+        EXPECT_EQ(player->statistic.GetInt("money"), money - price);
+        EXPECT_GT(price, 0);
+        EXPECT_FALSE(held() == before) << "bought for nothing";
+    }
+    EXPECT_EQ(offered, int(shop->pages->items.size())) << "every card is for sale here";
+}
 
 TEST_F(ShopScreen, BuyingForCoinsSetsTheCountPaysRoutesAndSaves) {
     StartWithPlayer(2000);
