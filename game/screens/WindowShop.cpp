@@ -238,7 +238,14 @@ KCPagesItem* gcWindow_Shop::CreateItem(const pugi::xml_node& node, int index) { 
 void gcWindow_Shop::OnItemClicked(KCPagesItem* item) {
     auto* cell = dynamic_cast<gcPagesItem_Shop*>(item);
     if (cell == nullptr) return;
-    if (const KCStoreItem* found = FindItem(cell->type)) BuyItem(*found);
+    const KCStoreItem* found = FindItem(cell->type);
+    if (found == nullptr || !BuyItem(*found)) return;
+    // The coins paid ring; a purchase handed to the in-app store clicks as a button does.
+    if (IsInAppEdition()) {
+        PlayCardSound(*this);
+    } else if (sound.function != nullptr) {
+        sound.function(sound.user, "coins");
+    }
 }
 
 void gcWindow_Shop::UpdateView() {
@@ -256,19 +263,20 @@ void gcWindow_Shop::UpdateView() {
     }
 }
 
-void gcWindow_Shop::BuyItem(const KCStoreItem& item) {
+bool gcWindow_Shop::BuyItem(const KCStoreItem& item) {
     if (IsInAppEdition()) {
         const KSInAppProduct* product = GetInAppManager().FindByName(item.GetString("inapp"));
         KC_IGP_WRAPPER_I* store = GetInAppManager().wrapper.get();
-        if (product != nullptr && product->available && store != nullptr) store->Purchase(product->product_id);
-        return;
+        if (product == nullptr || !product->available || store == nullptr) return false;
+        store->Purchase(product->product_id);
+        return true;
     }
     gcPlayer* player = ScreenPlayer();
     gcGame* game = ScreenGame();
-    if (player == nullptr) return;
+    if (player == nullptr) return false;
     const int money = player->statistic.GetInt("money");
     const int cost = item.GetInt("price");
-    if (money < cost) return;
+    if (money < cost) return false;
     const std::string name = item.GetString("name");
     if (item.GetValue() >= 0) player->items[name] = item.GetValue();
     if (game != nullptr) game->RouteEvent("gameplay::buy::" + name);
@@ -281,6 +289,7 @@ void gcWindow_Shop::BuyItem(const KCStoreItem& item) {
     }
     player->statistic.Set("money", money - cost);
     if (game != nullptr) game->SaveAll();
+    return true;
 }
 
 void gcWindow_Shop::OnPropertyChanged(void* window, const std::string& name, const KCProperty*) {

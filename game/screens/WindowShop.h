@@ -68,8 +68,9 @@ public:
 
     // The player's coins and every cell afresh.
     void UpdateView();
-    // For coins, or through the in-app store.
-    void BuyItem(const KAV::KCStoreItem& item);
+    // For coins, or through the in-app store: true when the coins were paid or the
+    // purchase was handed to the in-app store.
+    bool BuyItem(const KAV::KCStoreItem& item);
 
     std::unique_ptr<KAV::KCPages> pages;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -181,6 +182,7 @@ public:
         };
         set("music_volume", "0");
         set("sound_volume", GetParam().muted ? "0" : "1");
+        set("key=\"money\" value", "1000");  // coins for the store
         saves().Write(KAV::test::kProfilesFile, profile);
     }
 
@@ -209,13 +211,13 @@ public:
         return false;
     }
 
-    // The click as a player makes it, then the output of the next half second: the game is
-    // not stepped meanwhile, so what the click led to (a page opening) plays after it.
-    void ClickAndListen(const ClickStep& step, std::vector<int>& heard, size_t& from) {
+    // The click as a player makes it, then the output of the next moments: the game is not
+    // stepped meanwhile, so what the click led to (a page opening) plays after it.
+    void ClickAndListen(const ClickStep& step, int listenMs, std::vector<int>& heard, size_t& from) {
         MoveTo(step.x - 20, step.y);  // a move into the control, not only onto it
         from = KAV::test::ReadWaveLeft().size();
         Click(step.x, step.y);
-        WaitReal(500);
+        WaitReal(listenMs);
         heard = KAV::test::ReadWaveLeft();
     }
 
@@ -226,11 +228,13 @@ public:
         ASSERT_TRUE(WaitShown());
         ASSERT_TRUE(WaitQuiet()) << "something still plays before the click";
         TakeWindowEvents();
+        const char* expected = GetParam().muted ? nullptr : step.sound;
+        // Long enough for the whole sound the click should play.
+        const int length = step.sound != nullptr ? int(Sound(step.sound).size() * 1000 / kRate) : 0;
         std::vector<int> heard;
         size_t from = 0;
-        ClickAndListen(step, heard, from);
+        ClickAndListen(step, 400 + length, heard, from);
         ASSERT_GT(heard.size(), from + kRate / 4) << "the wave output does not grow";
-        const char* expected = GetParam().muted ? nullptr : step.sound;
         if (expected == nullptr) {
             EXPECT_LT(Peak(heard, from), kSilentPeak) << "the click is heard";
         } else {
@@ -253,16 +257,13 @@ public:
     }
 
     const std::vector<float>& Sound(const std::string& name) {
-        if (name == "pageslide") {
-            if (slide_.empty()) slide_ = ShippedSound(name);
-            return slide_;
-        }
-        if (click_.empty()) click_ = ShippedSound(name);
-        return click_;
+        std::vector<float>& decoded = sounds_[name];
+        if (decoded.empty()) decoded = ShippedSound(name);
+        return decoded;
     }
 
 private:
-    std::vector<float> click_, slide_;
+    std::map<std::string, std::vector<float>> sounds_;
 };
 
 // Card and button centres of the shipped windows.
@@ -317,6 +318,18 @@ const Walk kPackWalk = {"PackGrid",
                             {"the first pack's card", kFirstCardX, kFirstCardY, "buttonclick", "Levels", nullptr},
                         }};
 
+// The store from the packs' side bar with 1000 coins and every heart: a heart is bought
+// and the hint refill, which belongs to a running level, is greyed.
+const Walk kStoreWalk = {"Store",
+                         &ToTitle,
+                         {
+                             {"the title's play button", kMiddleX, 430, "buttonclick", "Packs", nullptr},
+                             {"the side bar's store button", 120, 400, "buttonclick", "Shop", nullptr},
+                             {"a heart's buy button", 216, 352, "coins", "", nullptr},
+                             {"the hint refill's buy button, greyed", kMiddleX, 608, nullptr, "", nullptr},
+                             {"the store's close button", kMiddleX, 684, "buttonclick", nullptr, "Shop"},
+                         }};
+
 const Walk kPauseWalk = {"StartCardAndPauseMenu",
                          &ToLevelStart,
                          {
@@ -344,7 +357,8 @@ TEST_P(ClickSound, EachClickIsHeardAsItsOwnSoundOrNotAtAll) {
 }
 
 const Case kCases[] = {{&kTitleWalk, false}, {&kTitleWalk, true}, {&kPackWalk, false},
-                       {&kPackWalk, true},   {&kPauseWalk, false}, {&kPauseWalk, true}};
+                       {&kPackWalk, true},   {&kStoreWalk, false}, {&kStoreWalk, true},
+                       {&kPauseWalk, false}, {&kPauseWalk, true}};
 
 INSTANTIATE_TEST_SUITE_P(Walks, ClickSound, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
