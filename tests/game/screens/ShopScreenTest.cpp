@@ -31,6 +31,7 @@
 #include "game/screens/WindowOfferwall.h"
 #include "game/screens/WindowShop.h"
 #include "support/ScreenFixture.h"
+#include "support/WindowSoundRecorder.h"
 
 namespace {
 
@@ -552,14 +553,18 @@ TEST_F(InAppShopScreen, CardsAreReadyWhileLoadingOrMissingAndAPurchaseEndsTwoSec
     EXPECT_TRUE(IsOpen("Shop"));
 
     // A product not on sale cannot be bought.
-    shop->BuyItem(Item("error", 3));
+    EXPECT_FALSE(shop->BuyItem(Item("error", 3)));
     EXPECT_FALSE(game().busy);
 
     // A heart bought through the store: the player's count only changes when the store
     // reports the purchase, two seconds on.
     ASSERT_TRUE(player->health.LoseLife());
     const int lives = player->health.count;
-    ClickBuy(0);
+    {
+        KAV::test::WindowSoundRecorder sounds(*shop);
+        ClickBuy(0);
+        EXPECT_EQ(sounds.Take(), std::vector<std::string>{"buttonclick"}) << "no coins paid: the card clicks";
+    }
     EXPECT_TRUE(game().busy);
     Frames(int(1.5f / kFrameDelta));
     EXPECT_EQ(player->GetItemCount("life"), 5);
