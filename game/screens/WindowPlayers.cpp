@@ -57,6 +57,13 @@ void gcWindow_Players::OnClick(int id) {
     }
 }
 
+KSWindowPress gcWindow_Players::OnMouseDown(int button) {
+    const KSWindowPress press = KCWindow::OnMouseDown(button);
+    // The list raises a press, never a click, so the window would not sound it.
+    if (press.kind == KSWindowPress::HIT && press.hit->id == LIST) PlayWidgetSound(*this, press.hit);
+    return press;
+}
+
 bool gcWindow_Players::ListFull() const { return list != nullptr && list->lines.size() >= list->maximumRows; }
 
 void gcWindow_Players::FillList() {

@@ -24,6 +24,8 @@ public:
     void OnShowStarted() override;
     void OnHidden() override;
     void OnClick(int id) override;
+    // A press on a row of the list selects it and clicks.
+    KAV::KSWindowPress OnMouseDown(int button) override;
 
     // The names of the players in the manager's order, while the list has room.
     void FillList();

@@ -1,9 +1,10 @@
-// Clicks heard in the whole game through OpenAL Soft's wave output: a button on the title,
-// the pack grid, a question, the start card and the pause menu plays the click's own
-// waveform (found in the file by correlation with the decoded sound), the page arrows the
-// slide's; a plain label, the bare background and a disabled button stay silent, and with
-// the sound volume at 0 every click is silent while it still does what it does. The music
-// is at 0 throughout, so only effects reach the file.
+// Clicks heard in the whole game through OpenAL Soft's wave output, found in the file by
+// correlation with the decoded sound: a button, check box or list row on the title, the
+// options, the player list, the pack grid and its side bar, a question, the store, the
+// start card and the pause menu plays the click, the page arrows the slide and a store card
+// bought the coins; a plain picture or label, the bare background and a disabled button
+// stay silent, and with the sound volume at 0 every click is silent while it still does
+// what it does. The music is at 0 throughout, so only effects reach the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,14 +299,18 @@ void PauseWithoutHearts(ClickSound& game) {
     ASSERT_FALSE(restart->enabled);
 }
 
-const Walk kTitleWalk = {"TitleAndItsQuestions",
+const Walk kTitleWalk = {"TitleOptionsAndPlayers",
                          &ToTitle,
                          {
                              {"the title's logo, a plain picture", kMiddleX, 190, nullptr, "", nullptr},
                              {"the title's exit button", kMiddleX, 590, "buttonclick", "Confirm_Exit", nullptr},
                              {"the exit question's no", 632, 450, "buttonclick", nullptr, "Confirm_Exit"},
                              {"the title's options button", kMiddleX, 510, "buttonclick", "Options", nullptr},
+                             {"the options' game cursor box", 372, 432, "buttonclick", "", nullptr},
                              {"the options' cancel", 632, 600, "buttonclick", nullptr, "Options"},
+                             {"the title's change-player line", kMiddleX, 358, "buttonclick", "Players", nullptr},
+                             {"the player list's row", kMiddleX, 191, "buttonclick", "", nullptr},
+                             {"the player list's back", 632, 634, "buttonclick", nullptr, "Players"},
                          }};
 
 const Walk kPackWalk = {"PackGrid",
@@ -316,6 +321,7 @@ const Walk kPackWalk = {"PackGrid",
                             {"the page arrow to the next page", 962, 700, "pageslide", nullptr, nullptr},
                             {"the page arrow back", 302, 700, "pageslide", nullptr, nullptr},
                             {"the first pack's card", kFirstCardX, kFirstCardY, "buttonclick", "Levels", nullptr},
+                            {"the side bar's tutorial button", 120, 237, "buttonclick", "Tutorial", nullptr},
                         }};
 
 // The store from the packs' side bar with 1000 coins and every heart: a heart is bought
