@@ -343,6 +343,8 @@ const Walk kPauseWalk = {"StartCardAndPauseMenu",
                              {"the pause menu's title, a plain label", kMiddleX, 200, nullptr, "", nullptr,
                               &PauseWithoutHearts},
                              {"restart without a heart, disabled", kMiddleX, 340, nullptr, "", nullptr},
+                             {"the pause menu's leave", kMiddleX, 410, "buttonclick", "Confirm_Close_Lvl", nullptr},
+                             {"the leave question's no", 632, 450, "buttonclick", nullptr, "Confirm_Close_Lvl"},
                              {"the pause menu's resume", kMiddleX, 270, "buttonclick", nullptr, "GP_Menu"},
                          }};
 
