@@ -131,6 +131,12 @@ void gcWindow_Trophy::OnShowBegin() {
     LockGrid(true);
 }
 
+KSGuiPair* gcWindow_Trophy::OnMouseUp(int button) {
+    KSGuiPair* hit = KCWindow::OnMouseUp(button);
+    PlayWidgetSound(*this, hit);
+    return hit;
+}
+
 void gcWindow_Trophy::OnShown() { LockGrid(false); }
 void gcWindow_Trophy::OnHideBegin() { LockGrid(true); }
 void gcWindow_Trophy::OnHidden() { LockGrid(false); }

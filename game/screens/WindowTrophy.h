@@ -52,6 +52,8 @@ public:
     void OnHidden() override;
     void Refresh() override { grid.Refresh(); }
     void OnClick(int id) override {}
+    // The page-number widget's arrows sound as they turn the page.
+    KAV::KSGuiPair* OnMouseUp(int button) override;
 
     KAV::KCPagesItem* CreateItem(const pugi::xml_node& node, int index) override;
 

@@ -30,6 +30,7 @@
 #include "game/app/Game.h"
 #include "game/app/GamePlayer.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/screens/WindowTrophy.h"
 #include "support/OnePlayer.h"
 #include "support/ScreenFixture.h"
 #include "support/WaveOutput.h"
@@ -324,6 +325,29 @@ const Walk kPackWalk = {"PackGrid",
                             {"the side bar's tutorial button", 120, 237, "buttonclick", "Tutorial", nullptr},
                         }};
 
+// The trophy screen's arrow has turned to the second page.
+void TrophiesOnTheSecondPage(ClickSound& game) {
+    auto* trophies = dynamic_cast<gcWindow_Trophy*>(game.Window("Trophy"));
+    ASSERT_NE(trophies, nullptr);
+    for (int i = 0; i < 120 && trophies->grid.currentPage != 1; ++i) game.Frames(1);
+    EXPECT_EQ(trophies->grid.currentPage, 1);
+}
+
+// The trophies from the packs' side bar and the help from the options, paged alike.
+const Walk kPagedWalk = {"TrophiesAndHelp",
+                         &ToTitle,
+                         {
+                             {"the title's play button", kMiddleX, 430, "buttonclick", "Packs", nullptr},
+                             {"the side bar's trophies button", 120, 320, "buttonclick", "Trophy", nullptr},
+                             {"the trophies' next page arrow", 962, 700, "pageslide", nullptr, nullptr},
+                             {"the side bar's options button", 120, 480, "buttonclick", "Options", nullptr,
+                              &TrophiesOnTheSecondPage},
+                             {"the options' help button", 392, 514, "buttonclick", "Help", nullptr},
+                             {"the help's how-to-solve button", kMiddleX, 436, "buttonclick", "Help_Solving", nullptr},
+                             {"the how-to-solve next page arrow", 842, 590, "pageslide", nullptr, nullptr},
+                             {"the how-to-solve close button", 632, 650, "buttonclick", nullptr, "Help_Solving"},
+                         }};
+
 // The store from the packs' side bar with 1000 coins and every heart: a heart is bought
 // and the hint refill, which belongs to a running level, is greyed.
 const Walk kStoreWalk = {"Store",
@@ -365,7 +389,8 @@ TEST_P(ClickSound, EachClickIsHeardAsItsOwnSoundOrNotAtAll) {
 }
 
 const Case kCases[] = {{&kTitleWalk, false}, {&kTitleWalk, true}, {&kPackWalk, false},
-                       {&kPackWalk, true},   {&kStoreWalk, false}, {&kStoreWalk, true},
+                       {&kPackWalk, true},   {&kPagedWalk, false}, {&kPagedWalk, true},
+                       {&kStoreWalk, false}, {&kStoreWalk, true},
                        {&kPauseWalk, false}, {&kPauseWalk, true}};
 
 INSTANTIATE_TEST_SUITE_P(Walks, ClickSound, ::testing::ValuesIn(kCases),
