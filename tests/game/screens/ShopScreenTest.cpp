@@ -326,7 +326,9 @@ TEST_F(ShopScreen, InALevelEveryCardOfferedGivesSomethingForItsCoins) {
         gcPagesItem_Shop& cell = Cell(index);
         SCOPED_TRACE(cell.type);
         // Each card in that level afresh: an earlier purchase may have filled the hearts.
-        if (!player->health.refilling) ASSERT_TRUE(player->health.LoseLife());
+        if (!player->health.refilling) {
+            ASSERT_TRUE(player->health.LoseLife());
+        }
         level.result.errors = 1;
         level.result.hints = 0;
         shop->UpdateView();
