@@ -92,10 +92,7 @@ void gcConfig::HookWindowSound() {
 }
 
 bool gcConfig::Load() {
-    if (context_ == nullptr) {
-        context_ = new gcContext;
-        HookWindowSound();
-    }
+    released_ = false;
     if (gApplication) gApplication->keepAspect = 1;
     if (gRepository) {
         gRepository->LoadMain();
@@ -346,15 +343,12 @@ std::string gcConfig::SaveGameXml() {
 // Audio
 
 void gcConfig::MuteAudio() {
-    if (context_ == nullptr) return;
     for (const char* name : {"music", "sounds"}) {
         if (KCSoundGroup* group = context_->sounds.FindGroup(name)) group->SetVolume(0.0f);
     }
 }
 
-void gcConfig::RestoreAudioVolumes() {
-    if (context_ != nullptr) RestoreAudioVolumes(*context_);
-}
+void gcConfig::RestoreAudioVolumes() { RestoreAudioVolumes(*context_); }
 
 void gcConfig::RestoreAudioVolumes(gcContext& context) {
     // With no player yet the game plays at the new-player template's volumes: those come back.
@@ -385,7 +379,8 @@ void gcConfig::Shutdown() {
     earLine = nullptr;
     delete earTile;
     earTile = nullptr;
-    if (context_ == nullptr) return;
+    if (released_) return;
+    released_ = true;
     if (context_->game) context_->game->Shutdown();
     context_->windows.DeleteAll();
     context_->packs.UnloadAll();
@@ -397,8 +392,11 @@ void gcConfig::Shutdown() {
         gRepository->UnloadMain();
     }
     CollectUnusedResources();
+    // Back to the state a new configuration starts in: code that runs after the release
+    // (a test after a whole game, the exit path) finds an empty context, never none.
     delete context_;
-    context_ = nullptr;
+    context_ = new gcContext;
+    HookWindowSound();
 }
 
 int PlayWindowSound(gcConfig* config, const std::string& soundName) {

@@ -84,7 +84,7 @@ public:
     void SetFullscreen(bool on);
     // The side bars, last thing in a frame.
     void UpdateDisplayMode();
-    // Both do nothing once Shutdown has released the context.
+    // Both find no sound groups once Shutdown has released what Load made.
     void MuteAudio();
     void RestoreAudioVolumes();
     // The restore on that context's sound groups and current player (the game's own).
@@ -92,9 +92,11 @@ public:
     bool IsTouchPlatform() const;
     // The edition's platform code: 0 PC, 1 "O", 2 "I", 3 "A".
     int PlatformCode() const;
-    // Releases everything Load made, the game saving first; the maps stay.
+    // Releases everything Load made, the game saving first; the maps stay. The context
+    // becomes a new empty one, as the constructor makes; a second call does nothing.
     void Shutdown();
 
+    // Never null.
     gcContext* GetContext() const { return context_; }
 
     KAV::KCPropertyMap gameSettings;      // "game.xml"
@@ -114,6 +116,7 @@ private:
     bool HasLanguageFolder(const std::string& language) const;
 
     gcContext* context_ = nullptr;
+    bool released_ = false;  // by Shutdown, until the next Load
     mutable bool saveFolderRefused_ = false;  // said once
     std::string userFileRefusal_;  // set when the user file in the way cannot be replaced
 };

@@ -143,6 +143,13 @@ void ScreenFixture::Restart() {
     Start(true);
 }
 
+void ScreenFixture::Reset() {
+    Stop();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(saves_.Path(), error))
+        fs::remove_all(entry.path(), error);
+}
+
 void ScreenFixture::EndOpenFrame() {
     if (gRender != nullptr && gRender->FrameOpen()) gRender->EndFrame();
 }
@@ -201,6 +208,17 @@ KCWindow* ScreenFixture::Window(const std::string& window) const {
     return loaded != nullptr ? loaded->windows.FindWindow(window) : nullptr;
 }
 
+std::vector<KCWindow*> ScreenFixture::InputWindows() const {
+    std::vector<KCWindow*> reached;
+    const gcContext* loaded = gcConfig::Instance().GetContext();
+    if (loaded == nullptr) return reached;
+    for (KCWindow* window : loaded->windows.openWindows) {
+        reached.push_back(window);
+        if (window->modal) break;
+    }
+    return reached;
+}
+
 void ScreenFixture::MoveTo(int x, int y) {
     PushMove(x, y);
     Frames(1);
@@ -240,10 +258,14 @@ uint32_t ScreenFixture::Pixel(int x, int y) {
     return gRender->ReadBackBuffer(x, y, 1, 1).at(0);
 }
 
+std::vector<uint32_t> ScreenFixture::Picture() {
+    if (gRender == nullptr || !gRender->FrameOpen()) return {};
+    return gRender->ReadBackBuffer(0, 0, gScreenWidth, gScreenHeight);
+}
+
 bool ScreenFixture::Screenshot(const std::string& path) {
-    if (gRender == nullptr || !gRender->FrameOpen()) return false;
     const int width = gScreenWidth, height = gScreenHeight;
-    const std::vector<uint32_t> frame = gRender->ReadBackBuffer(0, 0, width, height);
+    const std::vector<uint32_t> frame = Picture();
     if (frame.size() != size_t(width) * size_t(height)) return false;
     return WritePng(path, width, height, [&](int x, int y) { return frame[size_t(y) * size_t(width) + size_t(x)]; });
 }

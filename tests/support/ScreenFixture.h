@@ -39,6 +39,8 @@ protected:
     void Start(bool openTitle = true);
     // Ends the game (it saves) and loads it again over the same save folder.
     void Restart();
+    // Ends the game and empties the save folder: the next Start is a first run.
+    void Reset();
     bool Started() const { return started_; }
 
     // Update and draw steps at the fixed delta; the last frame stays open for Pixel.
@@ -55,6 +57,8 @@ protected:
     bool IsOpen(const std::string& window) const;
     // The named window (open or not), or null.
     KAV::KCWindow* Window(const std::string& window) const;
+    // The open windows a press reaches, top first: down to the first modal one.
+    std::vector<KAV::KCWindow*> InputWindows() const;
 
     // Real events, each pumped by one frame.
     void MoveTo(int x, int y);
@@ -67,6 +71,8 @@ protected:
     uint32_t Pixel(int x, int y);
     // The last drawn frame as a PNG file (for looking at a failure); true when written.
     bool Screenshot(const std::string& path);
+    // The last drawn frame's pixels (ARGB, rows from the top); empty with no frame open.
+    std::vector<uint32_t> Picture();
 
     // Window names opened and hidden since the last call: "+name" / "-name", in order.
     std::vector<std::string> TakeWindowEvents();

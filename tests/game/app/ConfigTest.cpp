@@ -208,8 +208,16 @@ TEST_F(ConfigTest, LoadReadsSettingsEditionLanguageAndMakesTheGame) {
     EXPECT_NE(config.earTile, nullptr);
     EXPECT_NE(config.earLine, nullptr);
     config.Shutdown();
-    EXPECT_EQ(config.GetContext(), nullptr);
+    // What Load made is gone; an empty context stands in, as before the first Load.
+    ASSERT_NE(config.GetContext(), nullptr);
+    EXPECT_EQ(config.GetContext()->game, nullptr);
+    EXPECT_TRUE(config.GetContext()->windows.windows.empty());
+    EXPECT_TRUE(config.GetContext()->strings.entries.empty());
     EXPECT_EQ(config.earTile, nullptr);
+    // A second release has nothing left to release: the empty context stays.
+    gcContext* empty = config.GetContext();
+    config.Shutdown();
+    EXPECT_EQ(config.GetContext(), empty);
     // The game saved on its way out.
     EXPECT_NE(ReadFile(SaveFolder() + "game.xml").find("key=\"lang\" value=\"en\""), std::string::npos);
 }
