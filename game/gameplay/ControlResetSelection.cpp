@@ -101,6 +101,13 @@ void gcControl_ButtonResetSelection::OnCommand(const std::vector<std::string>& w
 
 void gcControl_ButtonResetSelection::ExecuteCommand(const std::string&) {}
 
+void gcControl_ButtonResetSelection::OnLevelStarted() {
+    if (!usable || (!armed && !focused)) return;
+    Fade(beginColor);
+    armed = false;
+    focused = false;
+}
+
 void gcControl_ButtonResetSelection::Arm() {
     if (!usable) return;
     Fade(midColor);

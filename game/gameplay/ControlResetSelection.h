@@ -37,6 +37,9 @@ public:
     int ButtonUp(int button) override;
     // "reset_selection::focus::v" and "reset_selection::reset"; the rest as the base.
     void OnCommand(const std::vector<std::string>& words) override;
+    // A level (re)started has no selection: an armed or focused button goes back to idle,
+    // with no event, so its next release shows the feedback again.
+    void OnLevelStarted() override;
     // Does nothing: the button takes commands as words only.
     void ExecuteCommand(const std::string& text) override;
 

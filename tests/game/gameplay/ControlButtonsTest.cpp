@@ -2,6 +2,8 @@
 // colours read back; the store button's press; and loading with a broken pause file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ControlFixture.h"
 #include "engine/gui/Button5.h"
 #include "engine/objects/MessageIds.h"
@@ -169,6 +171,36 @@ INSTANTIATE_TEST_SUITE_P(Table, StorePress,
                                          StoreCase{1, true, false, gcControl_Base::kHandled}));
 
 // The store slides into view when the hints run out and out again when one comes back.
+// A level started again (a restart after a lost level) leaves no selection: an armed or
+// focused button is idle again, in its first colour, with no event; its next release shows
+// the feedback. An idle button stays idle.
+TEST_F(ResetButton, ALevelStartLeavesTheButtonIdle) {
+    ASSERT_TRUE(Build());
+    for (const bool focus : {false, true}) {
+        SCOPED_TRACE(focus ? "armed and focused" : "armed");
+        MoveTo(kResetLeft - 5, kResetMidY);
+        events.heard.clear();
+        FirstCell();
+        if (focus) MoveTo(kResetMidX, kResetMidY);
+        ASSERT_EQ(reset().focused, focus);
+        StartLevel();
+        EXPECT_FALSE(reset().armed);
+        EXPECT_FALSE(reset().focused);
+        EXPECT_EQ(std::count(events.heard.begin(), events.heard.end(), 4), 0) << "no reset";
+        EXPECT_TRUE(KAV::test::ColorNear(Shown(), kBegin, 8));
+        MoveTo(kResetMidX, kResetMidY);
+        PressButton();
+        ReleaseButton();
+        EXPECT_NE(windows->FindOpenWindow(gcControl_ButtonResetSelection::kFeedbackWindow), nullptr);
+        Frames(4);
+    }
+    // Idle at the start: idle after it.
+    events.heard.clear();
+    StartLevel();
+    EXPECT_FALSE(reset().armed);
+    EXPECT_EQ(std::count(events.heard.begin(), events.heard.end(), 4), 0);
+}
+
 TEST_F(ControlTest, StoreSlidesUpWhenHintsRunOut) {
     ASSERT_TRUE(Build());
     set->SetHintCount(1);
