@@ -6,6 +6,8 @@
 #include "engine/data/InAppStore.h"
 #include "engine/data/Pack.h"
 #include "engine/data/PackManager.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/objects/Bot.h"
 #include "engine/runtime/Saturating.h"
 #include "engine/runtime/TextConvert.h"
@@ -200,7 +202,12 @@ void gcGameplay::OpenChoice(const std::string& name, KAV::KCWindow_Confirm::Resu
 }
 
 bool gcGameplay::OfferSecondChance() {
-    if (FindConfirm("Confirm_SecondChance") == nullptr) return false;
+    KAV::KCWindow_Confirm* offer = FindConfirm("Confirm_SecondChance");
+    if (offer == nullptr) return false;
+    // Its buy answer (4) only where a second chance is on sale: elsewhere a buy could only
+    // come back to this question.
+    if (KAV::KC_GUI_OBJECT* buy = offer->gui != nullptr ? offer->gui->root->FindChildById(4) : nullptr)
+        buy->SetVisible(SecondChanceProduct() != nullptr);
     OpenChoice("Confirm_SecondChance", &gcGameplay::SecondChanceAnswered);
     return true;
 }

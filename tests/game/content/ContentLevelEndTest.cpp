@@ -37,7 +37,7 @@ struct Question {
   std::set<int> buttons;
 };
 const Question kQuestions[] = {
-    {"Confirm_SecondChance", {3, 5}},
+    {"Confirm_SecondChance", {3, 4, 5}},
     {"Confirm_SecondChanceBuy", {3, 4}},
     {"Confirm_Restart_Finish", {3, 4}},
     {"confirm_restart_health_is_empty", {3}},

@@ -6,6 +6,8 @@
 #include "LevelEndFixture.h"
 #include "engine/data/InAppStore.h"
 #include "engine/data/Pack.h"
+#include "engine/gui/GuiLayers.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/objects/MessageIds.h"
 
 using namespace gameplay_test;
@@ -423,3 +425,34 @@ TEST_F(LevelEndTest, BuyingTheSecondChanceRunsThePurchaseAndNoOrNothingToSellAsk
     record.inApp = nullptr;
     ApplyServices();
 }
+
+namespace gameplay_test {
+namespace {
+
+// The question's buy answer shows only where a second chance is on sale; without the
+// product it is hidden, as a buy could only come back to the question.
+TEST_F(LevelEndTest, TheSecondChanceOffersItsBuyAnswerOnlyWhereItIsOnSale) {
+    KAV::KC_GUI_OBJECT* buy = new KAV::KC_GUI_OBJECT(4);
+    Confirm("Confirm_SecondChance")->gui->root->AddChild(buy);
+    KAV::KCInAppManager store;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<inapp app_key='k'><item name='second_chance' product_id='sc.id' type='C'/></inapp>"));
+    ASSERT_TRUE(store.LoadXml(doc.document_element(), "", nullptr));
+    for (const bool onSale : {true, false, true}) {
+        SCOPED_TRACE(onSale ? "on sale" : "not on sale");
+        record.inApp = onSale ? &store : nullptr;
+        ApplyServices();
+        player.health.count = 3;
+        Lose();
+        Frames(int(2.0f / kFrameDelta) + 4);
+        ASSERT_EQ(OpenWindows(), std::vector<std::string>{"Confirm_SecondChance"});
+        EXPECT_EQ(buy->visible, onSale);
+        windows->FindWindow("Confirm_SecondChance")->Hide(true);
+        Frames(1);
+    }
+    record.inApp = nullptr;
+    ApplyServices();
+}
+
+}  // namespace
+}  // namespace gameplay_test
