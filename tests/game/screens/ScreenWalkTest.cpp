@@ -40,12 +40,15 @@
 #include "game/gameplay/ControlResetSelection.h"
 #include "game/gameplay/ControlSet.h"
 #include "game/gameplay/Element.h"
+#include "game/app/TutorialManager.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/Process.h"
 #include "game/screens/WindowHelpEx.h"
 #include "game/screens/WindowLevel.h"
 #include "game/screens/WindowPack.h"
 #include "game/screens/WindowShop.h"
 #include "game/screens/WindowTitleTop.h"
+#include "game/screens/WindowTutorialStep.h"
 #include "support/OnePlayer.h"
 #include "support/ScreenFixture.h"
 
@@ -69,6 +72,7 @@ struct Control {
 // A step of a path that is no click on a control: the board played to its end.
 constexpr const char* kSolve = "!solve";  // every cell of the picture painted
 constexpr const char* kMiss = "!miss";    // empty cells painted until the level is lost
+constexpr const char* kSteps = "!steps";  // a tutorial level's steps followed to its end
 
 Control At(const std::string& key, float x, float y, float width, float height) {
     Control c;
@@ -256,8 +260,46 @@ protected:
         ASSERT_TRUE(game().gameplay->IsEnded()) << (solve ? "not solved" : "not lost");
     }
 
+    void ClickCell(const gcElement& cell) {
+        const KAV::KS_TRANSFORM3 world = KAV::GetWorldTransform(cell.transform);
+        Click(int(world.posX), int(world.posY));
+        Frames(4);
+    }
+
+    // Each step of the tutorial level as it asks: its cells, the rest of the picture on
+    // its last step, else its next button.
+    void FollowSteps() {
+        gcProcess& process = game().gameplay->process;
+        for (int turn = 0; turn < 200 && !game().gameplay->IsEnded(); ++turn) {
+            Settle();
+            gcWindow_TutorialStep* step = gcTutorialManager::Instance().currentStep;
+            if (step == nullptr || !IsOpen(step->name)) continue;
+            if (step->elementsMode) {
+                for (const KAV::KS_POINT& point : step->requiredCells)
+                    if (gcElement* cell = process.CellAt(point)) ClickCell(*cell);
+            } else if (step->HasTrigger("level_did_complete")) {
+                for (gcElement* cell : std::vector<gcElement*>(process.List(gcProcess::PAINTED)))
+                    if (!cell->opened) ClickCell(*cell);
+            } else if (step->settings.Has("button_next")) {
+                const KC_GUI_OBJECT* next = step->gui->root->FindChildById(step->settings.GetInt("button_next"));
+                ASSERT_NE(next, nullptr) << step->name;
+                const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*next->transform);
+                Click(int(at.posX), int(at.posY));
+            }
+        }
+        ASSERT_TRUE(game().gameplay->IsEnded()) << "the tutorial level did not end";
+    }
+
     // One step of a path; false (with a failure) when its control is not there.
     bool Take(const std::string& step) {
+        if (step == kSteps) {
+            FollowSteps();
+            // The last step goes with the level; the finish window follows the closing effect.
+            for (int i = 0; i < 900 && (gcTutorialManager::Instance().currentStep != nullptr || InputWindows().empty()); ++i)
+                Frames(1);
+            Settle();
+            return !HasFatalFailure();
+        }
         if (step == kSolve || step == kMiss) {
             PlayBoard(step == kSolve);
             // The level's end shows its windows after its closing effect.
@@ -381,6 +423,12 @@ const Branch kBranches[] = {
     {"SecondChanceDeclined", 5, {}, Then(Then(kToLevel, kMiss), "Confirm_SecondChance:4"), 2, {"purchase_fail"},
      &InAppStoreDeclined},
     {"LastLifeLost", 1, {}, Then(kToLevel, kMiss), 2, {"confirm_restart_health_is_empty"}},
+    // The tutorial's first level, from its pack grid: followed to its end, and walked.
+    // (Won first: a game in this process after the walk's one leaves the first level's
+    // second step waiting for cells already opened.)
+    {"TutorialWon", 5, {}, {"Title:1", "Sidebar:8", "Tutorial:card0", "Levels:card0", kSteps}, 1, {"Tutorial_Finish"}},
+    {"Tutorial", 5, {}, {"Title:1", "Sidebar:8", "Tutorial:card0", "Levels:card0"}, 3,
+     {"Confirm_Restart_Level_Tutor", "Confirm_Close_Lvl_Tutor"}},
     {"NoLives", 0, {}, {"Title:1", "Packs:card0"}, 1, {"confirm_health_is_empty", "FeedBack_Heart"}},
 };
 
@@ -397,6 +445,8 @@ const Idle kIdle[] = {
     {"Sidebar:3", "Trophy", "the trophies button on the trophy page"},
     {"Levels:card1", "Levels", "a closed level's card"},
     {"Shop:card0", "Shop", "an item dearer than the player's coins, its buy button grey"},
+    {"level:hint", "Tutorial_01_00", "the tutorial's first step waits for its own button"},
+    {"level:store", "Tutorial_01_00", "the tutorial's first step waits for its own button"},
 };
 
 // The state is State()'s text of the open windows.
@@ -544,6 +594,28 @@ TEST(ScreenWalkList, EveryListedWindowIsABranchsToReach) {
     std::set<std::string> reachable;
     for (const Branch& branch : kBranches) reachable.insert(branch.reaches.begin(), branch.reaches.end());
     for (const std::string& name : listed) EXPECT_EQ(reachable.count(name), 1u) << name << " is no branch's to reach";
+}
+
+}  // namespace
+
+namespace {
+
+// A whole game ended in this process leaves the configuration as a new one is: an empty
+// context whose strings later code (a test of the window types) may use.
+TEST_F(ScreenWalk, AnEndedGameLeavesAnEmptyContextBehind) {
+    drawing = false;
+    Start();
+    ASSERT_TRUE(Started());
+    Reset();
+    gcContext* empty = gcConfig::Instance().GetContext();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->game, nullptr);
+    EXPECT_TRUE(empty->windows.windows.empty());
+    EXPECT_TRUE(empty->strings.entries.empty());
+    EXPECT_TRUE(saves().Snapshot().empty()) << "the reset leaves the save folder empty";
+    // A new game loads over it.
+    Start();
+    ASSERT_TRUE(WaitOpen("Title"));
 }
 
 }  // namespace
