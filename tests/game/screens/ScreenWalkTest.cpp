@@ -3,7 +3,8 @@
 // folder. A click must open or close a window, route a command or change the picture (the
 // pointer parked away for both pictures); every window of the window list must open in
 // some branch of the walk. Sliders and the name entry's line take drags and typing, not
-// clicks, and are left to their own screens' tests.
+// clicks, and are left to their own screens' tests. KAVRO_WALK_LOG=1 prints every click
+// and what it did, 2 also every replayed step.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
