@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/resources/Repository.h"
 #include "engine/runtime/TextConvert.h"
+#include "engine/sound/SoundLibrary.h"
 #include "game/gameplay/GameplayResource.h"
 #include "game/gameplay/GameplayServices.h"
 #include "game/gameplay/WholeNumbers.h"
@@ -144,3 +145,7 @@ uint32_t ReadColor(const pugi::xml_node& node, const char* name) {
 }
 
 }  // namespace gcControlXml
+
+void gcControl_Base::PlayClick() {
+    if (KAV::KCSoundLibrary* sounds = GameplayServices().sounds) sounds->PlaySound("buttonclick");
+}

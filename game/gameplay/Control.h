@@ -82,6 +82,8 @@ protected:
     static void ReleaseControlXml(pugi::xml_document* document);
     // "background" (replacing or dropping the old one) and "TRANSFORM" of the root.
     void LoadBackground(const pugi::xml_node& root);
+    // "buttonclick", as every button and switch of the screens answers a click.
+    static void PlayClick();
 
 private:
     static void HandleLevelStarted(void* control);

@@ -52,6 +52,7 @@ int gcControl_ButtonPause::ButtonUp(int) {
     if (button == nullptr) return 0;
     const KAV::KSGuiPair* hit = button->DispatchMouseUp();
     if (hit == nullptr || hit->event != KAV::GE_CLICK) return 0;
+    PlayClick();
     if (windows != nullptr) windows->Open("GP_Menu");
     return kHandled;
 }

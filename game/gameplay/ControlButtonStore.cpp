@@ -74,6 +74,7 @@ int gcControl_ButtonStore::MouseDown(int) {
     const KAV::KSGuiPair* hit = button->DispatchMouseDown();
     if (hit == nullptr) return 0;
     const KAV::KCWindow* opened = windows != nullptr ? windows->Open("Shop") : nullptr;
+    if (opened != nullptr) PlayClick();
     return opened != nullptr ? kHandled : 0;
 }
 

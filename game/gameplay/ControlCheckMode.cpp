@@ -35,6 +35,7 @@ int gcControl_CheckMode::MouseDown(int) {
     KAV::KSGuiPair* hit = layers->root->DispatchMouseDown();
     layers->lastHit = hit;
     if (hit == nullptr || hit->id != 0) return 0;
+    PlayClick();
     SendEvent(0);
     return kHandled;
 }

@@ -75,12 +75,14 @@ int gcControl_ButtonResetSelection::ButtonUp(int) {
     if (!usable || blocked) return 0;
     if (!armed) {
         if (IsCursorInside() && windows != nullptr) {
+            PlayClick();
             if (KAV::KCWindow* window = windows->Open(kFeedbackWindow))
                 window->shown = {reinterpret_cast<uintptr_t>(this), &gcControl_ButtonResetSelection::OnFeedbackShown};
         }
         return 0;
     }
     if (!focused) return 0;
+    PlayClick();
     Reset();
     return kHandled;
 }

@@ -298,6 +298,8 @@ void PauseWithoutHearts(ClickSound& game) {
     const auto* restart = dynamic_cast<const KAV::KC_GUI_BUTTON5*>(game.Window("GP_Menu")->gui->root->FindChildById(2));
     ASSERT_NE(restart, nullptr);
     ASSERT_FALSE(restart->enabled);
+    // The pause button's own click plays out before the next step listens.
+    WaitReal(800);
 }
 
 const Walk kTitleWalk = {"TitleOptionsAndPlayers",
@@ -372,6 +374,18 @@ const Walk kPauseWalk = {"StartCardAndPauseMenu",
                              {"the pause menu's resume", kMiddleX, 270, "buttonclick", nullptr, "GP_Menu"},
                          }};
 
+// The controls over the board click as the screens' buttons do.
+const Walk kControlsWalk = {"LevelControls",
+                            &ToLevelStart,
+                            {
+                                {"the start card's play button", kMiddleX, 480, "buttonclick", nullptr, "GP_Start"},
+                                {"the tool switch", 112, 176, "buttonclick", "", nullptr},
+                                {"the reset button with nothing to reset", 172, 52, "buttonclick", "GP_FeedBack_Reset",
+                                 nullptr},
+                                {"the pause button", 52, 52, "buttonclick", "GP_Menu", nullptr},
+                                {"the pause menu's resume", kMiddleX, 270, "buttonclick", nullptr, "GP_Menu"},
+                            }};
+
 TEST_P(ClickSound, EachClickIsHeardAsItsOwnSoundOrNotAtAll) {
     GetParam().walk->start(*this);
     if (HasFatalFailure()) return;
@@ -391,7 +405,8 @@ TEST_P(ClickSound, EachClickIsHeardAsItsOwnSoundOrNotAtAll) {
 const Case kCases[] = {{&kTitleWalk, false}, {&kTitleWalk, true}, {&kPackWalk, false},
                        {&kPackWalk, true},   {&kPagedWalk, false}, {&kPagedWalk, true},
                        {&kStoreWalk, false}, {&kStoreWalk, true},
-                       {&kPauseWalk, false}, {&kPauseWalk, true}};
+                       {&kPauseWalk, false}, {&kPauseWalk, true},
+                       {&kControlsWalk, false}, {&kControlsWalk, true}};
 
 INSTANTIATE_TEST_SUITE_P(Walks, ClickSound, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
