@@ -51,11 +51,13 @@ close_game "after a won level"
 play pack01.03 pack01/03.xml
 while read -r x y; do click "$x" "$y"; done < <(board_cells pack01/03.xml 101 | head -3)
 sleep 0.5
-panel_before="$(pixel 512 300)"
+# A bare stretch of the question's card, between its text and its answers.
+card=(512 370)
+panel_before="$(pixel "${card[@]}")"
 panel=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do
-  panel="$(pixel 512 300)"
+  panel="$(pixel "${card[@]}")"
   [ "$panel" = fff7ec ] && break
   panel=""
   sleep 0.2
@@ -70,7 +72,7 @@ click 392 440  # restart
 reopened=""
 until_time="$(deadline 30)"
 while [ "$SECONDS" -lt "$until_time" ]; do
-  now="$(pixel 512 300)"
+  now="$(pixel "${card[@]}")"
   mark_now="$(pixel 38 640)"
   [ "$now" != fff7ec ] && [ "$mark_now" != "$mark" ] && { reopened=1; break; }
   sleep 0.2

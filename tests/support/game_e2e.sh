@@ -11,7 +11,9 @@ fi
 
 # A script that stops at a failing command says which one: a silent end tells CI nothing.
 set -E
-trap 'e2e_status=$?; echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" failed with status $e2e_status" >&2' ERR
+# Only the script's own shell says so: a pipe's reader that stops early (head) fails its
+# writer inside a subshell, which is no failure of the script.
+trap 'e2e_status=$?; [ "$BASH_SUBSHELL" -gt 0 ] || echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" failed with status $e2e_status" >&2' ERR
 
 # Waits are bounded by time, not by a count of tries: under a loaded parallel test run
 # a try can take far longer than its sleep.
