@@ -41,6 +41,16 @@ using KAV::test::Over;
 using KAV::test::PixelMatches;
 using KAV::test::ScreenPatch;
 
+// The screen patch of a w x h picture centred on the transform's place.
+ScreenPatch PatchAround(const KAV::KS_TRANSFORM3& at, int w, int h) {
+    ScreenPatch patch;
+    patch.x = int(std::lround(at.posX - w / 2.0));
+    patch.y = int(std::lround(at.posY - h / 2.0));
+    patch.width = w;
+    patch.height = h;
+    return patch;
+}
+
 // Far from every control of every screen used here.
 constexpr int kAwayX = 1018, kAwayY = 6;
 constexpr int kTolerance = 3;
@@ -84,6 +94,16 @@ protected:
         Start();
         ASSERT_TRUE(WaitOpen("Title"));
         ASSERT_TRUE(WaitIdle());
+    }
+
+    // The left button pressed or released where the pointer is, and one frame to see it.
+    void PressHere() {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        Frames(1);
+    }
+    void ReleaseHere() {
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+        Frames(1);
     }
 
     // The game cursor hides what lies under its picture: those pixels are not compared.
@@ -176,11 +196,7 @@ TEST_P(ScreenFeedbackButton, TheFaceShowsTheStripsFramesAsThePointerEntersPresse
     ASSERT_EQ(strip->width % 5, 0);
     const int w = strip->width / 5, h = strip->height;
     const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*button->transform);
-    ScreenPatch patch;
-    patch.x = int(std::lround(at.posX - w / 2.0));
-    patch.y = int(std::lround(at.posY - h / 2.0));
-    patch.width = w;
-    patch.height = h;
+    ScreenPatch patch = PatchAround(at, w, h);
     const int centreX = int(at.posX), centreY = int(at.posY);
 
     MoveTo(kAwayX, kAwayY);
@@ -210,14 +226,8 @@ TEST_P(ScreenFeedbackButton, TheFaceShowsTheStripsFramesAsThePointerEntersPresse
     };
     auto enter = [&] { MoveTo(centreX, centreY); };
     auto leave = [&] { MoveTo(kAwayX, kAwayY); };
-    auto press = [&] {
-        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-        Frames(1);
-    };
-    auto release = [&] {
-        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
-        Frames(1);
-    };
+    auto press = [&] { PressHere(); };
+    auto release = [&] { ReleaseHere(); };
     TakeClicks();
     const Step steps[] = {
         {"entered", enter, KAV::BS_HOVER},
@@ -350,11 +360,7 @@ TEST_F(ScreenFeedback, TheCheckBoxShowsEachStateItsFrameCheckedAndUnchecked) {
     ASSERT_TRUE(strip);
     const int w = strip->width / 5, h = strip->height;
     const KAV::KS_TRANSFORM3 at = KAV::GetWorldTransform(*box->transform);
-    ScreenPatch patch;
-    patch.x = int(std::lround(at.posX - w / 2.0));
-    patch.y = int(std::lround(at.posY - h / 2.0));
-    patch.width = w;
-    patch.height = h;
+    ScreenPatch patch = PatchAround(at, w, h);
     // The pointer on the box's lower right, so the game cursor covers little of it.
     const int overX = int(at.posX) + w / 2 - 8, overY = int(at.posY) + h / 2 - 8;
     MoveTo(kAwayX, kAwayY);
@@ -376,14 +382,8 @@ TEST_F(ScreenFeedback, TheCheckBoxShowsEachStateItsFrameCheckedAndUnchecked) {
     };
     auto enter = [&] { MoveTo(overX, overY); };
     auto leave = [&] { MoveTo(kAwayX, kAwayY); };
-    auto press = [&] {
-        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-        Frames(1);
-    };
-    auto release = [&] {
-        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
-        Frames(1);
-    };
+    auto press = [&] { PressHere(); };
+    auto release = [&] { ReleaseHere(); };
     const Step steps[] = {
         {"checked at rest", [] {}, true, 0},
         {"checked, entered", enter, true, 1},

@@ -106,6 +106,31 @@ protected:
             << "a move of the step's own was taken for an error";
         EXPECT_FALSE(step.errorImage != nullptr && step.errorImage->visible);
     }
+
+    // The steps followed up to the one that waits for a hint; its index.
+    size_t FollowToHintStep(const std::vector<std::string>& steps) {
+        size_t index = 0;
+        for (; index < steps.size(); ++index) {
+            if (!WaitStep(steps, index)) {
+                ADD_FAILURE() << "step " << steps[index] << " never showed";
+                return steps.size();
+            }
+            auto* step = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index]));
+            if (step == nullptr) {
+                ADD_FAILURE() << steps[index] << " is no step window";
+                return steps.size();
+            }
+            if (step->HasTrigger("use_hint")) break;
+            FollowStep(*step, false);
+        }
+        return index;
+    }
+
+    // A real click on the hint button (its counter picture, hung on the control's transform).
+    void ClickHint() {
+        auto* hint = game().gameplay->controls.Hint();
+        Click(int(hint->transform.posX + hint->counter.transform->posX), int(hint->transform.posY + hint->counter.transform->posY));
+    }
 };
 
 TEST_F(TutorialPlay, TheFirstLevelFollowedStepByStepEndsInTheTutorialsFinishWindow) {
@@ -129,22 +154,15 @@ TEST_F(TutorialPlay, TheFirstLevelFollowedStepByStepEndsInTheTutorialsFinishWind
 // the next one, which punishes moves, does not take that cell for one.
 TEST_F(TutorialPlay, ARealHintFinishesTheHintStepWithoutAnError) {
     const std::vector<std::string> steps = StartTutorialLevel("tutorial01.04");
-    size_t index = 0;
-    for (; index < steps.size(); ++index) {
-        ASSERT_TRUE(WaitStep(steps, index));
-        auto* step = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index]));
-        ASSERT_NE(step, nullptr);
-        if (step->HasTrigger("use_hint")) break;
-        FollowStep(*step, false);
-    }
+    const size_t index = FollowToHintStep(steps);
+    if (HasFailure()) return;
     ASSERT_LT(index + 1, steps.size()) << "a hint step with a step after it";
     Frames(20);
     gcGameplay& scene = *game().gameplay;
     const size_t opened = scene.process.List(gcProcess::OPENED).size();
-    // The hint button is its counter picture, hung on the control's transform.
     auto* hint = scene.controls.Hint();
     ASSERT_GT(hint->count, 0);
-    Click(int(hint->transform.posX + hint->counter.transform->posX), int(hint->transform.posY + hint->counter.transform->posY));
+    ClickHint();
     ASSERT_TRUE(WaitStep(steps, index + 1));
     Frames(60);
     Shot("hint_used");
@@ -164,18 +182,11 @@ TEST_F(TutorialPlay, ARealHintFinishesTheHintStepWithoutAnError) {
 // card's top, where the store has its night title band, is the card's cream.
 TEST_F(TutorialPlay, TheStepAskingToCloseTheStoreIsSeenOverTheStore) {
     const std::vector<std::string> steps = StartTutorialLevel("tutorial01.04");
-    size_t index = 0;
-    for (; index < steps.size(); ++index) {
-        ASSERT_TRUE(WaitStep(steps, index));
-        auto* step = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index]));
-        ASSERT_NE(step, nullptr);
-        if (step->HasTrigger("use_hint")) break;
-        FollowStep(*step, false);
-    }
+    const size_t index = FollowToHintStep(steps);
+    if (HasFailure()) return;
     ASSERT_LT(index + 2, steps.size()) << "a hint step, a store step and a close step";
     Frames(20);
-    auto* hint = game().gameplay->controls.Hint();
-    Click(int(hint->transform.posX + hint->counter.transform->posX), int(hint->transform.posY + hint->counter.transform->posY));
+    ClickHint();
     ASSERT_TRUE(WaitStep(steps, index + 1));
     auto* storeStep = dynamic_cast<gcWindow_TutorialStep*>(Window(steps[index + 1]));
     ASSERT_TRUE(storeStep != nullptr && storeStep->HasTrigger("use_store")) << steps[index + 1];
