@@ -158,7 +158,9 @@ TEST_F(ContentTutorialSteps, EveryStepIsAScriptTheGameCanFollow) {
         }
         for (const std::string& trigger : step->triggers) lessons.insert(trigger);
         const bool lastStep = s + 1 == steps.size();
-        if (lastStep) EXPECT_TRUE(step->HasTrigger("level_did_complete")) << "a level's last step waits for its end";
+        if (lastStep) {
+          EXPECT_TRUE(step->HasTrigger("level_did_complete")) << "a level's last step waits for its end";
+        }
         if (lastStep && i + 1 == pack.LevelCount()) {
           EXPECT_TRUE(step->settings.Has("button_start_game"));
           lessons.insert("start_game");

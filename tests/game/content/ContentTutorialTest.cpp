@@ -72,9 +72,12 @@ TEST_F(ContentTutorial, EveryTutorialLevelHasItsStepsInNameOrder) {
         ASSERT_NE(window, nullptr) << files[step];
         // The tutorial's first step, the welcome, is left by its next button; the others
         // may wait for cells or events.
-        if (i == 0 && step == 0) ASSERT_TRUE(window->settings.Has("button_next")) << files[step];
-        if (window->settings.Has("button_next"))
+        if (i == 0 && step == 0) {
+          ASSERT_TRUE(window->settings.Has("button_next")) << files[step];
+        }
+        if (window->settings.Has("button_next")) {
           EXPECT_NE(window->gui->root->FindChildById(window->settings.GetInt("button_next")), nullptr) << files[step];
+        }
         // The cells are open to the player while a step shows, or once it ends.
         bool opens = false;
         for (const auto* list : {&window->startMessages, &window->endMessages})
