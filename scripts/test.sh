@@ -11,7 +11,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 export KAVRO_HEADLESS=1
 export LIBGL_ALWAYS_SOFTWARE=1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: this toolchain's leak checker guesses the bounds of a dynamically
+# loaded library's thread-local block from the bytes in front of it, which the C library no
+# longer puts there; when a block happens to sit at the guessed spot (Mesa's, depending on
+# the program's layout) the checker reads a wild range and dies at exit. Without the guess
+# it skips those blocks, which hold none of this program's pointers.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
@@ -21,7 +26,7 @@ run_suite() {
   local dir="$1"; shift
   "$root/scripts/build.sh" "$dir" "$@"
   [ -z "${check_leaks:-}" ] || [ -n "${KAVRO_NO_LEAK_CHECK:-}" ] || check_leak_checker "$dir"
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 

@@ -77,8 +77,9 @@ wait_for_window() {
   done
   # What the X server holds and what the program is doing, for a failure that only a
   # loaded machine shows.
-  echo "no \"$1\" window appeared in 120 s"
+  echo "no \"$1\" window appeared in 120 s on display $DISPLAY"
   xwininfo -root -tree 2>&1 | head -20
+  echo "the program's sockets: $(find "/proc/$pid/fd" -lname 'socket:*' 2>/dev/null | wc -l)"
   grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
   cat "$work/out.txt"
   exit 1

@@ -10,11 +10,13 @@ namespace KAV {
 namespace {
 
 // Whether the clock reads the system's time now (bracketed by two readings of time()).
+// time() reads the kernel's coarse clock, which trails the precise one by up to a tick: a
+// second that has just begun can show in the clock before time() reaches it.
 bool ReadsSystemTime() {
     const int64_t before = int64_t(std::time(nullptr));
     const int64_t now = platform::WallClockSeconds();
     const int64_t after = int64_t(std::time(nullptr));
-    return before <= now && now <= after;
+    return before <= now && now <= after + 1;
 }
 
 TEST(WallClock, ReadsSecondsSince1970) {
