@@ -7,11 +7,31 @@
 
 namespace KAV::platform {
 
+namespace {
+
+// SDL falls back to these when no display answers; a window there is on no screen, and a
+// game that runs on blind can be neither seen nor closed.
+bool ShowsOnNoScreen(const char* driver) {
+    if (driver == nullptr) return true;
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcmp(driver, blind) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 bool InitVideo(std::string* error) {
     if (!InitEvents(error)) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
+        return false;
+    }
+    // Unless asked for by name (SDL_VIDEODRIVER).
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (ShowsOnNoScreen(SDL_GetCurrentVideoDriver()) && (asked == nullptr || *asked == '\0')) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = "no display answered (DISPLAY or WAYLAND_DISPLAY names none that is running)";
         return false;
     }
     return true;

@@ -79,6 +79,11 @@ gcConfig& gcConfig::Instance() {
 gcConfig::gcConfig() : context_(new gcContext) { HookWindowSound(); }
 
 gcConfig::~gcConfig() {
+    // Static teardown after a normal end finds the context emptied by Shutdown. An exit()
+    // from inside a library (Xlib's, when the display connection is lost) comes here with
+    // the screens still up, and their teardown reaches objects that static teardown has
+    // already destroyed (the bot list): the process is ending, the system takes them back.
+    if (!context_->windows.windows.empty()) return;
     delete earTile;
     delete earLine;
     delete context_;
