@@ -32,7 +32,9 @@ expect_failure "no X display, X asked for" "The game window could not be created
   env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$exe"
 
 # The off-screen driver asked for by name is taken: the game runs there until told to close.
-XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen \
+# Its EGL stack leaves blocks behind from a library unloaded by the exit, which the sanitizer
+# build's leak check can name no suppression for; the game's own leaks are checked elsewhere.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen \
   bash -c 'cd "$1" && exec "$2"' _ "$work" "$exe" >"$work/out.txt" 2>&1 &
 pid=$!
 sleep 3

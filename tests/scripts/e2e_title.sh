@@ -57,6 +57,9 @@ open_title
 xwd -silent -id "$id" | convert xwd:- "$build/title.png"
 first_greeting="$(greeting_sum)"
 click "${play[@]}"
+# A loaded machine can take longer than the click's pause to bring the question up.
+wait_steady_pixel "${field[@]}" '[ $((16#${p:0:2})) -gt 128 ]' "no name field after Play"
+sleep 0.5  # the question's fade-in
 click "${field[@]}"
 xdotool type --delay 60 Anna
 sleep 0.5
@@ -93,7 +96,8 @@ wait_pixel "${no[@]}" "$teal" "no question after Exit"
 sleep 0.5
 xwd -silent -id "$id" | convert xwd:- "$build/title_exit.png"
 click "${no[@]}"
-sleep 1
+wait_steady_pixel "${no[@]}" "! { $teal; }" "the question stayed up after No"
+sleep 0.5  # the title takes clicks again once the question's fade-out has ended
 kill -0 "$pid" 2>/dev/null || { echo "No ended the game"; cat "$work/out.txt"; exit 1; }
 click "${exit_button[@]}"
 wait_pixel "${yes[@]}" "$coral" "no question after the second Exit"
