@@ -34,7 +34,7 @@ pid=$!
 
 id=""
 for _ in $(seq 1 600); do
-  id="$(xwininfo -root -tree 2>/dev/null | awk 'index($0, "\"Nonogram\"") {print $1; exit}')"
+  id="$({ xwininfo -root -tree 2>/dev/null || true; } | awk 'index($0, "\"Nonogram\"") {print $1; exit}')"
   [ -n "$id" ] && break
   sleep 0.1
 done

@@ -13,8 +13,7 @@ wait_for_window Warning
 close_game "with the warning box up"
 
 # The box went with the program.
-box_window() { xwininfo -root -tree 2>/dev/null | awk '/"Warning"/ {print $1; exit}'; }
 until_time="$(deadline 20)"
-while [ "$SECONDS" -lt "$until_time" ] && [ -n "$(box_window)" ]; do sleep 0.05; done
-[ -z "$(box_window)" ] || { echo "the warning box is still up after the program ended"; exit 1; }
+while [ "$SECONDS" -lt "$until_time" ] && [ -n "$(window_named Warning)" ]; do sleep 0.05; done
+[ -z "$(window_named Warning)" ] || { echo "the warning box is still up after the program ended"; exit 1; }
 echo "warning box up, SIGTERM closed it, exit 0"

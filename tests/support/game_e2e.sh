@@ -64,13 +64,20 @@ start_game() {
 # xwininfo says of it. A window that went away again (the drawing device's fallback remakes
 # the main one) is looked for anew. The title comes once loading has ended, which a loaded
 # machine can take long over. Fails when the game ends first or none comes in 120 s.
+# window_named TITLE: the id of a window of that title, or nothing. xwininfo walks the tree
+# request by request and fails when a window goes in between (SDL's short-lived probe window
+# at start-up): such a walk counts as not found.
+window_named() {
+  { xwininfo -root -tree 2>/dev/null || true; } | awk -v title="\"$1\"" 'index($0, title) {print $1; exit}'
+}
+
 wait_for_window() {
   id=""
   local until_time
   until_time="$(deadline 120)"
   while [ "$SECONDS" -lt "$until_time" ]; do
     kill -0 "$pid" 2>/dev/null || { echo "program ended before its \"$1\" window:"; cat "$work/out.txt"; exit 1; }
-    id="$(xwininfo -root -tree 2>/dev/null | awk -v title="\"$1\"" 'index($0, title) {print $1; exit}')"
+    id="$(window_named "$1")"
     if [ -n "$id" ] && info="$(xwininfo -id "$id" 2>/dev/null)"; then return 0; fi
     id=""
     sleep 0.05
