@@ -32,6 +32,27 @@ wait_pixel() {
   echo "$4 (pixel $1,$2 is $p)"; cat "$work/out.txt"; exit 1
 }
 
+# click_until X Y PX PY TEST WHAT: a click at X,Y, again while the pixel PX,PY has not passed
+# TEST and held it within 15 s (a slow machine's fades take no clicks, as a player who clicks
+# during one finds), at most four clicks; then WHAT is the failure.
+click_until() {
+  local tries until_time
+  for tries in 1 2 3 4; do
+    click "$1" "$2"
+    until_time="$(deadline 15)"
+    while [ "$SECONDS" -lt "$until_time" ]; do
+      p="$(pixel "$3" "$4")"
+      if [ -n "$p" ] && eval "$5"; then
+        sleep 0.5
+        p="$(pixel "$3" "$4")"
+        if [ -n "$p" ] && eval "$5"; then return 0; fi
+      fi
+      sleep 0.2
+    done
+  done
+  echo "$6 (pixel $3,$4 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
+}
+
 # Coral buttons: red well above blue.
 coral='[ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 160 ]'
 # Teal buttons (a question's no): green well above red.
@@ -56,9 +77,7 @@ saves="$work/data"
 open_title
 xwd -silent -id "$id" | convert xwd:- "$build/title.png"
 first_greeting="$(greeting_sum)"
-click "${play[@]}"
-# A loaded machine can take longer than the click's pause to bring the question up.
-wait_steady_pixel "${field[@]}" '[ $((16#${p:0:2})) -gt 128 ]' "no name field after Play"
+click_until "${play[@]}" "${field[@]}" '[ $((16#${p:0:2})) -gt 128 ]' "no name field after Play"
 sleep 0.5  # the question's fade-in
 click "${field[@]}"
 xdotool type --delay 60 Anna
@@ -91,17 +110,13 @@ xwd -silent -id "$id" | convert xwd:- "$build/title_anna.png"
 [ "$(greeting_sum)" != "$first_greeting" ] || { echo "the greeting did not change for Anna"; exit 1; }
 
 # Exit asks; No keeps the game, Yes ends it with status 0.
-click "${exit_button[@]}"
-wait_pixel "${no[@]}" "$teal" "no question after Exit"
-sleep 0.5
+click_until "${exit_button[@]}" "${no[@]}" "$teal" "no question after Exit"
 xwd -silent -id "$id" | convert xwd:- "$build/title_exit.png"
-click "${no[@]}"
-wait_steady_pixel "${no[@]}" "! { $teal; }" "the question stayed up after No"
-sleep 0.5  # the title takes clicks again once the question's fade-out has ended
+# Gone once the spot is the title's dark blue again, not the button or the panel fading out.
+dark='[ $((16#${p:0:2})) -lt 96 ] && [ $((16#${p:2:2})) -lt 96 ]'
+click_until "${no[@]}" "${no[@]}" "$dark" "the question stayed up after No"
 kill -0 "$pid" 2>/dev/null || { echo "No ended the game"; cat "$work/out.txt"; exit 1; }
-click "${exit_button[@]}"
-wait_pixel "${yes[@]}" "$coral" "no question after the second Exit"
-sleep 0.5
+click_until "${exit_button[@]}" "${yes[@]}" "$coral" "no question after the second Exit"
 click "${yes[@]}"
 until_time="$(deadline 60)"
 while [ "$SECONDS" -lt "$until_time" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
