@@ -17,12 +17,7 @@ sleep 1
 cp "$saves/players.xml" "$work/players_before.xml"
 xkill -id "$id" >/dev/null
 
-until_time="$(deadline 30)"
-while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until_time" ]; do sleep 0.05; done
-if kill -0 "$pid" 2>/dev/null; then echo "the game still runs 30 s after losing its display"; cat "$work/out.txt"; exit 1; fi
-status=0
-wait "$pid" || status=$?
-pid=""
+wait_end 30 || { echo "the game still runs 30 s after losing its display"; cat "$work/out.txt"; exit 1; }
 [ "$status" -ne 0 ] || { echo "the game ended with 0 after losing its display"; exit 1; }
 [ "$status" -lt 128 ] || { echo "the game died of signal $((status - 128)) after losing its display"; cat "$work/out.txt"; exit 1; }
 [ "$status" -eq 1 ] || { echo "status $status after losing the display, not Xlib's 1"; cat "$work/out.txt"; exit 1; }

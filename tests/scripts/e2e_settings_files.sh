@@ -15,11 +15,7 @@ for missing in "game.xml:game.xml" "data/share/main/other/editions.xml:data/shar
   stage_program "$build/Resources"
   rm -f "$stage/Resources/$file"
   start_game
-  status=0
-  until_time="$(deadline 60)"
-  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until_time" ]; do sleep 0.05; done
-  wait "$pid" || status=$?
-  pid=""
+  wait_end 60 || { echo "without $file the program still runs after 60 s"; cat "$work/out.txt"; exit 1; }
   [ "$status" -ne 0 ] || { echo "without $file the program ended with 0"; cat "$work/out.txt"; exit 1; }
   grep -qF "\"$named\"" "$work/out.txt" || { echo "without $file: no report naming \"$named\""; cat "$work/out.txt"; exit 1; }
   rm -rf "$stage" "$work"

@@ -36,19 +36,10 @@ wait_pixel() {
 # TEST and held it within 15 s (a slow machine's fades take no clicks, as a player who clicks
 # during one finds), at most four clicks; then WHAT is the failure.
 click_until() {
-  local tries until_time
+  local tries
   for tries in 1 2 3 4; do
     click "$1" "$2"
-    until_time="$(deadline 15)"
-    while [ "$SECONDS" -lt "$until_time" ]; do
-      p="$(pixel "$3" "$4")"
-      if [ -n "$p" ] && eval "$5"; then
-        sleep 0.5
-        p="$(pixel "$3" "$4")"
-        if [ -n "$p" ] && eval "$5"; then return 0; fi
-      fi
-      sleep 0.2
-    done
+    pixel_holds 15 "$3" "$4" "$5" && return 0
   done
   echo "$6 (pixel $3,$4 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
 }
@@ -118,10 +109,5 @@ click_until "${no[@]}" "${no[@]}" "$dark" "the question stayed up after No"
 kill -0 "$pid" 2>/dev/null || { echo "No ended the game"; cat "$work/out.txt"; exit 1; }
 click_until "${exit_button[@]}" "${yes[@]}" "$coral" "no question after the second Exit"
 click "${yes[@]}"
-until_time="$(deadline 60)"
-while [ "$SECONDS" -lt "$until_time" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { echo "Yes did not end the game"; exit 1; }
-status=0
-wait "$pid" || status=$?
-pid=""
+wait_end 60 || { echo "Yes did not end the game"; exit 1; }
 [ "$status" -eq 0 ] || { echo "exit status $status after Yes"; cat "$work/out.txt"; exit 1; }

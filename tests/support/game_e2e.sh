@@ -60,10 +60,6 @@ start_game() {
   pid=$!
 }
 
-# wait_for_window TITLE: sets id to the game's window of that title and info to what
-# xwininfo says of it. A window that went away again (the drawing device's fallback remakes
-# the main one) is looked for anew. The title comes once loading has ended, which a loaded
-# machine can take long over. Fails when the game ends first or none comes in 120 s.
 # window_named TITLE: the id of a window of that title, or nothing. xwininfo walks the tree
 # request by request and fails when a window goes in between (SDL's short-lived probe window
 # at start-up): such a walk counts as not found.
@@ -71,6 +67,10 @@ window_named() {
   { xwininfo -root -tree 2>/dev/null || true; } | awk -v title="\"$1\"" 'index($0, title) {print $1; exit}'
 }
 
+# wait_for_window TITLE: sets id to the game's window of that title and info to what
+# xwininfo says of it. A window that went away again (the drawing device's fallback remakes
+# the main one) is looked for anew. The title comes once loading has ended, which a loaded
+# machine can take long over. Fails when the game ends first or none comes in 120 s.
 wait_for_window() {
   id=""
   local until_time
@@ -92,21 +92,23 @@ wait_for_window() {
   exit 1
 }
 
+# wait_end SECONDS: once the game (pid) has ended within SECONDS, status is its exit status
+# and pid is cleared; a game still running then answers 1.
+wait_end() {
+  local until_time
+  until_time="$(deadline "$1")"
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until_time" ]; do sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then return 1; fi
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+}
+
 # close_game WHEN: a close request (SIGTERM) must end the game within 60 s with status 0;
 # WHEN says in the failure what was up at the time.
 close_game() {
   kill -TERM "$pid"
-  local until_time status=0
-  until_time="$(deadline 60)"
-  while [ "$SECONDS" -lt "$until_time" ]; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "the program did not end on the close request $1"; cat "$work/out.txt"; exit 1
-  fi
-  wait "$pid" || status=$?
-  pid=""
+  wait_end 60 || { echo "the program did not end on the close request $1"; cat "$work/out.txt"; exit 1; }
   [ "$status" -eq 0 ] || { echo "exit status $status after the close request $1"; cat "$work/out.txt"; exit 1; }
 }
 
@@ -160,20 +162,27 @@ click_window() {
   sleep 0.3
 }
 
-# wait_steady_pixel X Y TEST WHAT: until the pixel passes TEST (a shell test on $p) twice
-# 0.5 s apart (a fade has ended); at most 60 s, else WHAT and the game's output, and a failure.
-wait_steady_pixel() {
+# pixel_holds SECONDS X Y TEST: whether within SECONDS the pixel passes TEST (a shell test on
+# $p) twice 0.5 s apart (a fade has ended); p is left as last read.
+pixel_holds() {
   local until_time
-  until_time="$(deadline 60)"
+  until_time="$(deadline "$1")"
   while [ "$SECONDS" -lt "$until_time" ]; do
-    p="$(pixel "$1" "$2")"
-    if [ -n "$p" ] && eval "$3"; then
+    p="$(pixel "$2" "$3")"
+    if [ -n "$p" ] && eval "$4"; then
       sleep 0.5
-      p="$(pixel "$1" "$2")"
-      if [ -n "$p" ] && eval "$3"; then return 0; fi
+      p="$(pixel "$2" "$3")"
+      if [ -n "$p" ] && eval "$4"; then return 0; fi
     fi
     sleep 0.2
   done
+  return 1
+}
+
+# wait_steady_pixel X Y TEST WHAT: until the pixel holds TEST (pixel_holds); at most 60 s,
+# else WHAT and the game's output, and a failure.
+wait_steady_pixel() {
+  pixel_holds 60 "$1" "$2" "$3" && return 0
   echo "$4 (pixel $1,$2 is ${p:-unreadable})"; cat "$work/out.txt"; exit 1
 }
 

@@ -176,8 +176,6 @@ TEST_F(TutorialPlay, ARealHintFinishesTheHintStepWithoutAnError) {
     }
 }
 
-}  // namespace
-
 // The step that asks to close the store shows over the store the step before it opened: its
 // card's top, where the store has its night title band, is the card's cream.
 TEST_F(TutorialPlay, TheStepAskingToCloseTheStoreIsSeenOverTheStore) {
@@ -202,3 +200,5 @@ TEST_F(TutorialPlay, TheStepAskingToCloseTheStoreIsSeenOverTheStore) {
     Shot("store_open_close_step");
     EXPECT_TRUE(KAV::test::ColorNear(Pixel(300, 60), 0xFFFFF7EC, 8)) << std::hex << Pixel(300, 60);
 }
+
+}  // namespace
